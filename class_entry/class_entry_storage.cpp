@@ -32,6 +32,19 @@ int ClassEntryStorage::AllocateRecord() {
   return record;
 }
 
+rating::EntrySlotExtras ClassEntryStorage::ExtrasOf(int slot) const {
+  if (!block_.layout().Find("entryRuleBits")) return {};
+  return {block_.Int("entryRuleBits", {slot}), block_.Real("entryCarriedValues", {slot, 0}),
+          block_.Real("entryCarriedValues", {slot, 1})};
+}
+
+void ClassEntryStorage::KeepExtras(int slot, const rating::EntrySlotExtras& extras) {
+  if (!block_.layout().Find("entryRuleBits")) return;
+  block_.SetInt("entryRuleBits", {slot}, extras.ruleBits);
+  block_.SetReal("entryCarriedValues", {slot, 0}, extras.carried1);
+  block_.SetReal("entryCarriedValues", {slot, 1}, extras.carried2);
+}
+
 void ClassEntryStorage::ShowStatus() {
   handover::IntTable stepWords(block_, "stepWords");
   if (stepWords[kProgressDisplayWord] != 1) return;
@@ -54,7 +67,9 @@ void ClassEntryStorage::ReadClassEntry() {
   if (record <= 0) return;
 
   const std::string bytes = channels_.Get(platform::kWorkFileChannel, record);
-  rating::UnpackClassEntry(bytes, k, group, Extras(k), rating::SecondColumnSwitch(block_), variant_, rules_);
+  rating::EntrySlotExtras extras;
+  rating::UnpackClassEntry(bytes, k, group, extras, rating::SecondColumnSwitch(block_), variant_, rules_);
+  KeepExtras(k, extras);
   group.entryWords(k, 2) = entryRecordTable(e, kStatusColumn).Get();
 
   // The group cut keeps a subline-0 entry beside its companion. A group of
@@ -91,7 +106,7 @@ void ClassEntryStorage::WriteClassEntry() {
 
   const std::int16_t flag = rating::RecordFlagWord(block_);
   std::string record = rating::BlankWorkRecord();
-  rating::PackClassEntry(record, k, group, Extras(k), flag, rating::SecondColumnSwitch(block_), variant_);
+  rating::PackClassEntry(record, k, group, ExtrasOf(k), flag, rating::SecondColumnSwitch(block_), variant_);
   channels_.Put(platform::kWorkFileChannel, entryRecordTable(e, kRecordColumn), record);
   ShowStatus();
 
@@ -187,9 +202,7 @@ void ClassEntryStorage::ClearEntryGroup() {
   const int groupSize = block_.Int("policyWords", {kEntryGroupSizeWord});
   rating::ClearClassEntries(groupSize, group.entryWords, group.entryTexts, group.entryReals, group.FactorMatrix,
                             group.LossCostMatrix, rules_);
-  for (int k = 0; k <= groupSize && k < static_cast<int>(extras_.size()); ++k) {
-    extras_[static_cast<std::size_t>(k)] = {};
-  }
+  for (int k = 0; k <= groupSize && k < kGroupSlots; ++k) KeepExtras(k, {});
 }
 
 int ClassEntryStorage::NewEntryNumber() {

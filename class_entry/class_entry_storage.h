@@ -70,21 +70,22 @@ class ClassEntryStorage {
   // message on screen when entryRecordTable is full.
   int NewEntryNumber();
 
-  // The values of a slot that the block has no member for, carried from the
-  // read of an entry to its write.
-  rating::EntrySlotExtras& Extras(int slot) { return extras_.at(static_cast<std::size_t>(slot)); }
-
  private:
   int AllocateRecord();
   void PatchPartner(int partner);
   void ShowStatus();
+  // The slot's rule bits and carried values, which only the entry records
+  // hold besides the block's group tables.
+  rating::EntrySlotExtras ExtrasOf(int slot) const;
+  void KeepExtras(int slot, const rating::EntrySlotExtras& extras);
+
+  static constexpr int kGroupSlots = 6;
 
   handover::Image& block_;
   platform::Channels& channels_;
   const rating::BuildRules& rules_;
   platform::Console& console_;
   rating::RecordVariant variant_;
-  std::array<rating::EntrySlotExtras, 6> extras_{};
 };
 
 }  // namespace glrate::class_entry

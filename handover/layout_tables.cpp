@@ -52,8 +52,8 @@ constexpr Member kEdition18[] = {
     {"deductibleKind", I, 0x102C, {3}, 1},
     // Region 1034..1346: the worksheet's year factor table (item nine of the
     // modification factors reads the same table) and its exclusion texts and
-    // factors, with what the worksheet header prints beside them. 482 bytes
-    // stay free for the worksheet's factor-row lists and search-page words.
+    // factors, with what the worksheet header prints beside them, then the
+    // classification search. 80 bytes stay free at 12F6.
     {"itemNineFactorTable", R, 0x1034, {6, 3}, 2},
     {"exclusionNames", T, 0x10A4, {12}, 1},
     {"exclusionFactors", I, 0x10D8, {15}, 1},
@@ -68,6 +68,29 @@ constexpr Member kEdition18[] = {
     {"packageGroupNames", T, 0x1164, {30}, 1},        // groups 1..30
     {"packageGroupCodes", T, 0x11E0, {30}, 1},
     {"lastClassRecord", I, 0x125C},  // the classification file's record count
+    // The classification choice and its search pages, the class rate lookup,
+    // and the two group tables that only the class entry records carry.
+    {"classFound", I, 0x125E},
+    {"selectionDone", I, 0x1260},
+    {"searchHitCount", I, 0x1262},
+    {"searchRecord", I, 0x1264},
+    {"searchPageSize", I, 0x1266},
+    {"searchRestart", I, 0x1268},
+    {"searchTitleRedraw", I, 0x126A},
+    {"searchKey", T, 0x126C},
+    {"searchPageStack", T, 0x1270},
+    {"searchDescription", T, 0x1274},
+    {"searchListTitle", T, 0x1278},
+    {"searchRule", T, 0x127C},
+    {"classHits", T, 0x1280, {10}, 1},  // hits 1..10 of a search page; 1 also the class found by code
+    {"stepFactor", R, 0x12AC},  // the value a rate lookup or a rating step hands on
+    {"rateSource", I, 0x12B0},
+    {"rateColumn", I, 0x12B2},
+    {"rateProbeOnly", I, 0x12B4},
+    {"probeStatus", I, 0x12B6},
+    {"minimumNotAsked", I, 0x12B8},
+    {"entryRuleBits", I, 0x12BA, {5}, 1},  // the group's rule bits and carried values, one per slot
+    {"entryCarriedValues", R, 0x12C6, {5, 1}, 2},
     {"AmountFormats", T, 0x1346, {5}, 1},
     {"recordBuffer", T, 0x135E},
     {"recordView", T, 0x1362},  // the same work file record seen field by field
@@ -240,7 +263,8 @@ constexpr Member kEdition17[] = {
     {"entryExtraReals", R, 0x072E, {5, 5}, 2},
     {"sectionTitles", T, 0x07BE, {17}, 1},
     // Gap 0806..1024: what edition 18 keeps in its regions 1C38, 1034, 1ECE
-    // and 3F2C, in that order; 1,080 bytes stay free.
+    // and 3F2C, in that order, with the classification search behind
+    // lastClassRecord; 926 bytes stay free.
     {"policyDateText", T, 0x0806},
     {"effectiveDateText", T, 0x080A},
     {"coverageNames", T, 0x080E, {9}, 1},
@@ -275,6 +299,27 @@ constexpr Member kEdition17[] = {
     {"factorRowNames", T, 0x0A4E, {68}, 1},
     {"factorRowKinds", I, 0x0B62, {22, 2}, 2},
     {"lastClassRecord", I, 0x0BEC},
+    {"classFound", I, 0x0BEE},
+    {"selectionDone", I, 0x0BF0},
+    {"searchHitCount", I, 0x0BF2},
+    {"searchRecord", I, 0x0BF4},
+    {"searchPageSize", I, 0x0BF6},
+    {"searchRestart", I, 0x0BF8},
+    {"searchTitleRedraw", I, 0x0BFA},
+    {"searchKey", T, 0x0BFC},
+    {"searchPageStack", T, 0x0C00},
+    {"searchDescription", T, 0x0C04},
+    {"searchListTitle", T, 0x0C08},
+    {"searchRule", T, 0x0C0C},
+    {"classHits", T, 0x0C10, {10}, 1},  // hits 1..10 of a search page; 1 also the class found by code
+    {"stepFactor", R, 0x0C3C},  // the value a rate lookup or a rating step hands on
+    {"rateSource", I, 0x0C40},
+    {"rateColumn", I, 0x0C42},
+    {"rateProbeOnly", I, 0x0C44},
+    {"probeStatus", I, 0x0C46},
+    {"minimumNotAsked", I, 0x0C48},
+    {"entryRuleBits", I, 0x0C4A, {5}, 1},  // the group's rule bits and carried values, one per slot
+    {"entryCarriedValues", R, 0x0C56, {5, 1}, 2},
     {"controlWords", I, 0x1024, {20}, 1},
     {"programNames", T, 0x104E, {6}, 1},
     {"fileNames", T, 0x106A, {17}, 1},
