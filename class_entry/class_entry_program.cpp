@@ -59,7 +59,8 @@ ClassEntryProgram::ClassEntryProgram(platform::Machine& machine, handover::Image
       block_(block),
       rules_(rules),
       trap_(machine.channels(),
-            [this](const platform::RuntimeError& error) { return ClassEntryErrorHandler(error); }) {
+            [this](const platform::RuntimeError& error) { return ClassEntryErrorHandler(error); }),
+      storage_(block, machine.channels(), rules, machine.console()) {
   steps_.PolicyStepMachine = [this] { PolicyStepMachine(*this); };
   steps_.ActionLoop = [this] { ActionLoop(*this); };
   steps_.PolicyActions = [this] { PolicyActions(*this); };

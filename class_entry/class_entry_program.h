@@ -7,6 +7,7 @@
 #include <functional>
 #include <string_view>
 
+#include "class_entry/class_entry_storage.h"
 #include "handover/image.h"
 #include "platform/machine.h"
 #include "platform/runtime_error.h"
@@ -74,6 +75,14 @@ class ClassEntryProgram {
   void ShowEntryStatus();
   void LoadWorkingEntry();
   void StoreWorkingEntry();
+  // Reads every slot of the group that has a work file record, under the
+  // progress heading; entryIndex is 0 afterwards.
+  void LoadEntryGroup();
+
+  ClassEntryStorage& storage() { return storage_; }
+  platform::Machine& machine() { return machine_; }
+  handover::Image& block() { return block_; }
+  const rating::BuildRules& rules() const { return rules_; }
 
   platform::Trap& trap() { return trap_; }
   // The line's first record in the loss cost multiplier file, from its
@@ -92,6 +101,7 @@ class ClassEntryProgram {
   handover::Image& block_;
   const rating::BuildRules& rules_;
   platform::Trap trap_;
+  ClassEntryStorage storage_;
   ClassEntrySteps steps_;
   ProgramStarts starts_;
   int firstMultiplierRecord_ = 0;

@@ -109,6 +109,14 @@ void ClassEntryProgram::ShowEntryStatus() {
                       block_.Int("screenColors", {1}));
 }
 
+void ClassEntryProgram::LoadEntryGroup() {
+  handover::IntTable stepWords(block_, "stepWords");
+  stepWords[kProgressTitle] = kReadTitle;
+  ShowActionHeader();
+  storage_.LoadEntryGroup();
+  block_.SetInt("entryIndex", {}, 0);
+}
+
 namespace {
 
 // The slot tables and the working set that the two copies move between.

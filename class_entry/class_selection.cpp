@@ -1,0 +1,7 @@
+#include "class_entry/class_selection.h"
+
+namespace glrate::class_entry {
+
+void SelectClassCode(ClassEntryProgram&) {}
+
+}  // namespace glrate::class_entry
