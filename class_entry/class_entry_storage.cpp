@@ -21,34 +21,44 @@ constexpr int kLinkedEntryOffset = 60;
 
 ClassEntryStorage::ClassEntryStorage(handover::Image& block, platform::Channels& channels,
                                      const rating::BuildRules& rules, platform::Console& console)
-    : block_(block), channels_(channels), rules_(rules), console_(console), variant_(rating::RecordVariantFor(rules)) {}
+    : block_(block),
+      channels_(channels),
+      rules_(rules),
+      console_(console),
+      variant_(rating::RecordVariantFor(rules)),
+      group_(block),
+      entryRecordTable_(block, "entryRecordTable"),
+      policyWords_(block, "policyWords"),
+      stepWords_(block, "stepWords"),
+      entryIndex_(block, "entryIndex"),
+      entryRuleBits_(block, "entryRuleBits"),
+      entryCarriedValues_(block, "entryCarriedValues") {}
 
 int ClassEntryStorage::AllocateRecord() {
   // The number is taken before the record is written, so a write that fails
   // leaves it spent rather than handing it to a second entry later.
-  handover::IntTable policyWords(block_, "policyWords");
+  handover::IntTable& policyWords = policyWords_;
   const int record = policyWords[kLastRecordNumberWord] + 1;
   policyWords[kLastRecordNumberWord] = record;
   return record;
 }
 
-rating::EntrySlotExtras ClassEntryStorage::ExtrasOf(int slot) const {
-  if (!block_.layout().Find("entryRuleBits")) return {};
-  return {block_.Int("entryRuleBits", {slot}), block_.Real("entryCarriedValues", {slot, 0}),
-          block_.Real("entryCarriedValues", {slot, 1})};
+rating::EntrySlotExtras ClassEntryStorage::ExtrasOf(int slot) {
+  if (!entryRuleBits_.Present()) return {};
+  return {entryRuleBits_(slot), entryCarriedValues_(slot, 0), entryCarriedValues_(slot, 1)};
 }
 
 void ClassEntryStorage::KeepExtras(int slot, const rating::EntrySlotExtras& extras) {
-  if (!block_.layout().Find("entryRuleBits")) return;
-  block_.SetInt("entryRuleBits", {slot}, extras.ruleBits);
-  block_.SetReal("entryCarriedValues", {slot, 0}, extras.carried1);
-  block_.SetReal("entryCarriedValues", {slot, 1}, extras.carried2);
+  if (!entryRuleBits_.Present()) return;
+  entryRuleBits_(slot) = extras.ruleBits;
+  entryCarriedValues_(slot, 0) = extras.carried1;
+  entryCarriedValues_(slot, 1) = extras.carried2;
 }
 
 void ClassEntryStorage::ShowStatus() {
-  handover::IntTable stepWords(block_, "stepWords");
+  handover::IntTable& stepWords = stepWords_;
   if (stepWords[kProgressDisplayWord] != 1) return;
-  const int slot = block_.Int("entryIndex");
+  const int slot = *entryIndex_;
   rating::StatusBlock(console_, block_.Text("substText", {stepWords[kProgressTitleWord]}),
                       block_.Int("entryWords", {slot, 0}), block_.Real("entryReals", {slot, 0}),
                       block_.Text("entryTexts", {slot, 0}), block_.Int("screenColors", {3}),
@@ -56,10 +66,10 @@ void ClassEntryStorage::ShowStatus() {
 }
 
 void ClassEntryStorage::ReadClassEntry() {
-  rating::EntryGroupTables group(block_);
-  handover::IntTable entryRecordTable(block_, "entryRecordTable");
-  handover::IntTable policyWords(block_, "policyWords");
-  const int k = block_.Int("entryIndex");
+  rating::EntryGroupTables& group = group_;
+  handover::IntTable& entryRecordTable = entryRecordTable_;
+  handover::IntTable& policyWords = policyWords_;
+  const int k = *entryIndex_;
   const int e = group.entryWords(k, 0);
   const int record = entryRecordTable(e, kRecordColumn);
   // Record 0 is no record of the file; an entry never written has nothing
@@ -78,7 +88,7 @@ void ClassEntryStorage::ReadClassEntry() {
   if (k == groupSize && groupSize > 0 && group.entryWords(k, kCompanionAnswerWord) == kHasCompanion &&
       group.entryWords(k, 1) == 0) {
     policyWords[kEntryGroupSizeWord] = static_cast<std::int16_t>(groupSize - 1);
-    handover::IntTable stepWords(block_, "stepWords");
+    handover::IntTable& stepWords = stepWords_;
     stepWords[kRunningEntryStepWord] = stepWords[kRunningEntryStepWord] - 1;
   }
 
@@ -93,10 +103,10 @@ void ClassEntryStorage::ReadClassEntry() {
 }
 
 void ClassEntryStorage::WriteClassEntry() {
-  rating::EntryGroupTables group(block_);
-  handover::IntTable entryRecordTable(block_, "entryRecordTable");
-  handover::IntTable stepWords(block_, "stepWords");
-  const int k = block_.Int("entryIndex");
+  rating::EntryGroupTables& group = group_;
+  handover::IntTable& entryRecordTable = entryRecordTable_;
+  handover::IntTable& stepWords = stepWords_;
+  const int k = *entryIndex_;
   const int e = group.entryWords(k, 0);
   stepWords[kProgressTitleWord] = kWriteTitle;
   if (entryRecordTable(e, kRecordColumn) == 0) entryRecordTable(e, kRecordColumn) = AllocateRecord();
@@ -121,7 +131,7 @@ void ClassEntryStorage::WriteClassEntry() {
 }
 
 void ClassEntryStorage::PatchPartner(int partner) {
-  handover::IntTable entryRecordTable(block_, "entryRecordTable");
+  handover::IntTable& entryRecordTable = entryRecordTable_;
   const int record = entryRecordTable(partner, kRecordColumn);
   // A partner that was never written has no record to patch; record 0 would
   // be no record at all.
@@ -135,10 +145,10 @@ void ClassEntryStorage::PatchPartner(int partner) {
 }
 
 void ClassEntryStorage::DeleteClassEntry() {
-  rating::EntryGroupTables group(block_);
-  handover::IntTable entryRecordTable(block_, "entryRecordTable");
-  handover::IntTable stepWords(block_, "stepWords");
-  const int k = block_.Int("entryIndex");
+  rating::EntryGroupTables& group = group_;
+  handover::IntTable& entryRecordTable = entryRecordTable_;
+  handover::IntTable& stepWords = stepWords_;
+  const int k = *entryIndex_;
   const int e = group.entryWords(k, 0);
   const int p = group.entryWords(k, kLinkedEntryWord);
   if (entryRecordTable(e, kRecordColumn) == 0) return;
@@ -146,7 +156,7 @@ void ClassEntryStorage::DeleteClassEntry() {
 
   const int subline = entryRecordTable(e, kSublineColumn);
   if (subline == 0 && p != 0) {
-    const int groupSize = block_.Int("policyWords", {kEntryGroupSizeWord});
+    const int groupSize = policyWords_[kEntryGroupSizeWord];
     for (int j = 0; j <= groupSize; ++j) {
       if (group.entryWords(j, 0) != p) continue;
       group.entryWords(j, kLinkedEntryWord) = 0;
@@ -166,47 +176,47 @@ void ClassEntryStorage::DeleteClassEntry() {
 }
 
 void ClassEntryStorage::LoadEntryGroup() {
-  handover::IntTable entryWords(block_, "entryWords");
-  handover::IntTable entryRecordTable(block_, "entryRecordTable");
-  handover::IntTable stepWords(block_, "stepWords");
+  handover::IntTable& entryWords = group_.entryWords;
+  handover::IntTable& entryRecordTable = entryRecordTable_;
+  handover::IntTable& stepWords = stepWords_;
   stepWords[kProgressTitleWord] = kReadTitle;
   // groupSize is read on every turn: the group cut may shorten the group
   // while it is read.
-  for (int k = 0; k <= block_.Int("policyWords", {kEntryGroupSizeWord}); ++k) {
+  for (int k = 0; k <= policyWords_[kEntryGroupSizeWord]; ++k) {
     const int e = entryWords(k, 0);
     if (e == 0 || entryRecordTable(e, kRecordColumn) == 0) continue;
-    block_.SetInt("entryIndex", {}, static_cast<std::int16_t>(k));
+    *entryIndex_ = static_cast<std::int16_t>(k);
     ReadClassEntry();
   }
 }
 
 void ClassEntryStorage::SaveClassEntries() {
-  handover::IntTable entryWords(block_, "entryWords");
-  handover::IntTable entryRecordTable(block_, "entryRecordTable");
-  const int groupSize = block_.Int("policyWords", {kEntryGroupSizeWord});
+  handover::IntTable& entryWords = group_.entryWords;
+  handover::IntTable& entryRecordTable = entryRecordTable_;
+  const int groupSize = policyWords_[kEntryGroupSizeWord];
   for (int k = 0; k <= groupSize; ++k) {
     const int e = entryWords(k, 0);
     if (e == 0) continue;
-    block_.SetInt("entryIndex", {}, static_cast<std::int16_t>(k));
+    *entryIndex_ = static_cast<std::int16_t>(k);
     if (entryRecordTable(e, kStatusColumn) == 0) {
       DeleteClassEntry();
     } else {
       WriteClassEntry();
     }
   }
-  block_.SetInt("entryIndex", {}, 0);
+  *entryIndex_ = 0;
 }
 
 void ClassEntryStorage::ClearEntryGroup() {
-  rating::EntryGroupTables group(block_);
-  const int groupSize = block_.Int("policyWords", {kEntryGroupSizeWord});
+  rating::EntryGroupTables& group = group_;
+  const int groupSize = policyWords_[kEntryGroupSizeWord];
   rating::ClearClassEntries(groupSize, group.entryWords, group.entryTexts, group.entryReals, group.FactorMatrix,
                             group.LossCostMatrix, rules_);
   for (int k = 0; k <= groupSize && k < kGroupSlots; ++k) KeepExtras(k, {});
 }
 
 int ClassEntryStorage::NewEntryNumber() {
-  handover::IntTable policyWords(block_, "policyWords");
+  handover::IntTable& policyWords = policyWords_;
   const int count = policyWords[kEntryCountWord];
   // Row ClassEntryCapacity - 1 is the table's last; one entry more would
   // index past it.

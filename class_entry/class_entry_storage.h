@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "handover/image.h"
+#include "handover/views.h"
 #include "platform/channels.h"
 #include "platform/console.h"
 #include "rating/build_rules.h"
@@ -76,7 +77,7 @@ class ClassEntryStorage {
   void ShowStatus();
   // The slot's rule bits and carried values, which only the entry records
   // hold besides the block's group tables.
-  rating::EntrySlotExtras ExtrasOf(int slot) const;
+  rating::EntrySlotExtras ExtrasOf(int slot);
   void KeepExtras(int slot, const rating::EntrySlotExtras& extras);
 
   static constexpr int kGroupSlots = 6;
@@ -86,6 +87,14 @@ class ClassEntryStorage {
   const rating::BuildRules& rules_;
   platform::Console& console_;
   rating::RecordVariant variant_;
+  // Views looked up once: the storage runs for every entry of a policy.
+  rating::EntryGroupTables group_;
+  handover::IntTable entryRecordTable_;
+  handover::IntTable policyWords_;
+  handover::IntTable stepWords_;
+  handover::IntTable entryIndex_;
+  handover::IntTable entryRuleBits_;
+  handover::RealTable entryCarriedValues_;
 };
 
 }  // namespace glrate::class_entry

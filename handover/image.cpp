@@ -1,6 +1,7 @@
 #include "handover/image.h"
 
 #include <cstring>
+#include <span>
 #include <set>
 
 #include "platform/runtime_error.h"
@@ -119,32 +120,6 @@ std::string Image::EncodePool() const {
   return out;
 }
 
-void Image::Check(int position, int width) const {
-  if (position < 0 || position + width > static_cast<int>(bytes_.size())) Raise(err::kSubscriptOutOfRange);
-}
-
-std::int16_t Image::IntAt(int position) const {
-  Check(position, 2);
-  return static_cast<std::int16_t>(Word(bytes_, position));
-}
-
-void Image::SetIntAt(int position, std::int16_t value) {
-  Check(position, 2);
-  PutWord(bytes_, position, static_cast<std::uint16_t>(value));
-}
-
-float Image::RealAt(int position) const {
-  Check(position, 4);
-  float value;
-  std::memcpy(&value, bytes_.data() + position, sizeof value);
-  return value;
-}
-
-void Image::SetRealAt(int position, float value) {
-  Check(position, 4);
-  std::memcpy(bytes_.data() + position, &value, sizeof value);
-}
-
 const std::string& Image::TextAt(int position) const {
   Check(position, 4);
   std::uint16_t handle = Word(bytes_, position + kHandleOffset);
@@ -171,10 +146,14 @@ void Image::SetTextAt(int position, std::string_view text) {
   PutWord(bytes_, position, static_cast<std::uint16_t>(text.size()));
 }
 
+void Image::RaiseOutOfRange() { Raise(err::kSubscriptOutOfRange); }
+
 int Image::Position(std::string_view member, std::initializer_list<int> indices, Kind kind) const {
   const Member& m = layout_->At(member);
   if (m.kind != kind) Raise(err::kTypeMismatch);
-  return layout_->Position(member, indices);
+  const int element = m.ElementNumber(std::span<const int>(indices.begin(), indices.size()));
+  if (element < 0) Raise(err::kSubscriptOutOfRange);
+  return m.position + element * ElementSize(m.kind);
 }
 
 std::int16_t Image::Int(std::string_view member, std::initializer_list<int> indices) const {

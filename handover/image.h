@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -34,10 +35,29 @@ class Image {
 
   // By byte position; a position whose element would leave the block is
   // error 9.
-  std::int16_t IntAt(int position) const;
-  void SetIntAt(int position, std::int16_t value);
-  float RealAt(int position) const;
-  void SetRealAt(int position, float value);
+  // The element accessors are inline: every table access of the programs
+  // ends in one of them.
+  std::int16_t IntAt(int position) const {
+    Check(position, 2);
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data()) + position;
+    return static_cast<std::int16_t>(p[0] | (p[1] << 8));
+  }
+  void SetIntAt(int position, std::int16_t value) {
+    Check(position, 2);
+    const auto v = static_cast<std::uint16_t>(value);
+    bytes_[static_cast<std::size_t>(position)] = static_cast<char>(v & 0xFF);
+    bytes_[static_cast<std::size_t>(position) + 1] = static_cast<char>(v >> 8);
+  }
+  float RealAt(int position) const {
+    Check(position, 4);
+    float value;
+    std::memcpy(&value, bytes_.data() + position, sizeof value);
+    return value;
+  }
+  void SetRealAt(int position, float value) {
+    Check(position, 4);
+    std::memcpy(bytes_.data() + position, &value, sizeof value);
+  }
   const std::string& TextAt(int position) const;
   void SetTextAt(int position, std::string_view text);
 
@@ -50,7 +70,10 @@ class Image {
   void SetText(std::string_view member, std::initializer_list<int> indices, std::string_view text);
 
  private:
-  void Check(int position, int width) const;
+  void Check(int position, int width) const {
+    if (position < 0 || position + width > static_cast<int>(bytes_.size())) RaiseOutOfRange();
+  }
+  [[noreturn]] static void RaiseOutOfRange();
   int Position(std::string_view member, std::initializer_list<int> indices, Kind kind) const;
 
   const Layout* layout_;

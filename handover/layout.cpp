@@ -13,18 +13,6 @@ int Member::Elements() const {
   return n;
 }
 
-int Member::ElementNumber(std::span<const int> indices) const {
-  if (static_cast<int>(indices.size()) != dimensions) return -1;
-  int element = 0;
-  int stride = 1;
-  for (int d = 0; d < dimensions; ++d) {
-    if (indices[d] < 0 || indices[d] > upper[d]) return -1;
-    element += indices[d] * stride;
-    stride *= upper[d] + 1;
-  }
-  return element;
-}
-
 Layout::Layout(LayoutId id, std::string_view name, int size, int prompt_rows, int class_entry_capacity,
                std::vector<Member> members)
     : id_(id),
@@ -35,6 +23,8 @@ Layout::Layout(LayoutId id, std::string_view name, int size, int prompt_rows, in
       members_(std::move(members)) {
   std::sort(members_.begin(), members_.end(),
             [](const Member& a, const Member& b) { return a.position < b.position; });
+  byName_.reserve(members_.size());
+  for (std::size_t i = 0; i < members_.size(); ++i) byName_.emplace(members_[i].name, i);
 }
 
 namespace {
@@ -119,10 +109,8 @@ const Layout* Layout::Named(std::string_view name) {
 std::span<const Layout* const> Layout::All() { return Table(); }
 
 const Member* Layout::Find(std::string_view name) const {
-  for (const Member& member : members_) {
-    if (member.name == name) return &member;
-  }
-  return nullptr;
+  const auto found = byName_.find(name);
+  return found == byName_.end() ? nullptr : &members_[found->second];
 }
 
 const Member& Layout::At(std::string_view name) const {

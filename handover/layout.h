@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <span>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace glrate::handover {
@@ -35,7 +36,17 @@ struct Member {
   int Size() const { return Elements() * ElementSize(kind); }
   // Element number of an index list, first index varying fastest; -1 when an
   // index is out of bounds or the count of indices is wrong.
-  int ElementNumber(std::span<const int> indices) const;
+  int ElementNumber(std::span<const int> indices) const {
+    if (static_cast<int>(indices.size()) != dimensions) return -1;
+    int element = 0;
+    int stride = 1;
+    for (int d = 0; d < dimensions; ++d) {
+      if (indices[d] < 0 || indices[d] > upper[d]) return -1;
+      element += indices[d] * stride;
+      stride *= upper[d] + 1;
+    }
+    return element;
+  }
 };
 
 enum class LayoutId {
@@ -92,6 +103,9 @@ class Layout {
   int promptRows_;
   int classEntryCapacity_;
   std::vector<Member> members_;  // sorted by position
+  // Every access by name goes through here; the programs look members up by
+  // name on every element they touch.
+  std::unordered_map<std::string_view, std::size_t> byName_;
 };
 
 // Builds the member lists; defined with the tables.

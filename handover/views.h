@@ -65,22 +65,30 @@ class Table {
 
   template <class... Index>
   ElementRef<Value> operator()(Index... indices) {
-    return ElementRef<Value>(image_, PositionOf({static_cast<int>(indices)...}));
+    return ElementRef<Value>(image_, PositionOf(std::array<int, sizeof...(Index)>{static_cast<int>(indices)...}));
   }
   ElementRef<Value> operator[](int index) { return (*this)(index); }
   // The scalar itself.
-  ElementRef<Value> operator*() { return ElementRef<Value>(image_, PositionOf({})); }
+  ElementRef<Value> operator*() { return ElementRef<Value>(image_, PositionOf(std::array<int, 0>{})); }
 
   template <class... Index>
   int Address(Index... indices) const {
-    return PositionOf({static_cast<int>(indices)...}) + kBlockBase;
+    return PositionOf(std::array<int, sizeof...(Index)>{static_cast<int>(indices)...}) + kBlockBase;
   }
 
  private:
-  int PositionOf(std::initializer_list<int> indices) const {
-    if (!Present()) platform::Raise(platform::err::kSubscriptOutOfRange);
-    int element = member_->ElementNumber(std::span<const int>(indices.begin(), indices.size()));
-    if (element < 0) platform::Raise(platform::err::kSubscriptOutOfRange);
+  // The count of indices is known where the view is used, so the loop
+  // below unrolls; every program's table access comes through here.
+  template <std::size_t N>
+  int PositionOf(const std::array<int, N>& indices) const {
+    if (!Present() || member_->dimensions != static_cast<int>(N)) platform::Raise(platform::err::kSubscriptOutOfRange);
+    int element = 0;
+    int stride = 1;
+    for (std::size_t d = 0; d < N; ++d) {
+      if (indices[d] < 0 || indices[d] > member_->upper[d]) platform::Raise(platform::err::kSubscriptOutOfRange);
+      element += indices[d] * stride;
+      stride *= member_->upper[d] + 1;
+    }
     return member_->position + element * ElementSize(member_->kind);
   }
 

@@ -191,11 +191,11 @@ void UnpackClassEntry(std::string_view record, int slot, EntryGroupTables& g,
   const RecordView v(record);
   for (int j = 0; j < kStoredEntryWords; ++j) g.entryWords(slot, j) = v.Word(kWordsByte + 2 * j);
 
-  g.entryTexts(slot, 0) = std::string(v.Text(kTextBytes[0], kDescriptionHead));
-  g.entryTexts(slot, 1) = std::string(v.Text(kTextBytes[1], 80));
-  g.entryTexts(slot, 2) = std::string(v.Text(kTextBytes[2], 1));
-  g.entryTexts(slot, 3) = std::string(v.Text(kTextBytes[3], 6));
-  g.entryTexts(slot, 4) = std::string(v.Text(kTextBytes[4], 10));
+  g.entryTexts(slot, 0) = v.Text(kTextBytes[0], kDescriptionHead);
+  g.entryTexts(slot, 1) = v.Text(kTextBytes[1], 80);
+  g.entryTexts(slot, 2) = v.Text(kTextBytes[2], 1);
+  g.entryTexts(slot, 3) = v.Text(kTextBytes[3], 6);
+  g.entryTexts(slot, 4) = v.Text(kTextBytes[4], 10);
 
   for (int i = 0; i < 10; ++i) g.entryReals(slot, i) = v.Real(kRealsByte + 4 * i);
   for (int c = 0; c < 2; ++c) {
@@ -228,7 +228,7 @@ void UnpackClassEntry(std::string_view record, int slot, EntryGroupTables& g,
   extras.carried1 = v.Real(kCarried1Byte);
   extras.carried2 = v.Real(kCarried2Byte);
   g.entryCodes(slot) = Log2Rounded(v.Word(kStatusBitWordByte), rules);
-  g.entryTexts2(slot, 1) = std::string(v.Text(kTexts2Byte, 6));
+  g.entryTexts2(slot, 1) = v.Text(kTexts2Byte, 6);
 }
 
 void PackClassEntryText(std::string& record, std::int16_t entry_number, std::int16_t subline,

@@ -101,9 +101,9 @@ struct EntryGroupTables {
   handover::IntTable entryFlags;
 };
 
-// A slot's values that the block has no member for: the rule bits tested by
-// the loss-cost reduction rule and the two values read with the entry and
-// written back unchanged. The caller keeps one per slot.
+// A slot's rule bits (tested by the loss-cost reduction rule) and the two
+// values read with the entry and written back unchanged; the caller keeps
+// them in the block's entryRuleBits and entryCarriedValues.
 struct EntrySlotExtras {
   std::int16_t ruleBits = 0;
   float carried1 = 0;
