@@ -23,6 +23,12 @@ enum class StateSurcharge {
 // value, so a negative product always keeps 3 decimals there.
 enum class MagnitudeBasis { kAbsoluteValue, kSignedValue };
 
+// How a build picks the rate table (the row of rateFileSizes) of a loss-cost
+// lookup on sublines 0 and 1: most builds take the subline, whichever of the
+// two loss-cost files is read; the WV and CW release-2 builds take the table
+// of the file that is read (0 occurrence, 1 claims-made).
+enum class RateTableRule { kBySubline, kByFile };
+
 struct BuildRules {
   std::string_view ProgramName;
   BuildProgram Program = BuildProgram::kClassEntry;
@@ -41,6 +47,8 @@ struct BuildRules {
   std::string_view LocationCodeLabel;
   int PromptTableRows = 156;
   int ClassEntryCapacity = 206;
+  // Both programs of a build read the class-rate files alike.
+  RateTableRule ClassRateTable = RateTableRule::kBySubline;
 
   // Where the edition-17 programs (and the commercial auto build, which is
   // the edition-17 NE program for another line) depart from the shared rules.
@@ -112,6 +120,7 @@ inline constexpr BuildRules kCe18wv = [] {
   r.ClaimsMadeFormAllowed = true;
   r.SurchargeQuestionEnabled = true;
   r.PromptTableRows = 158;
+  r.ClassRateTable = RateTableRule::kByFile;
   return r;
 }();
 inline constexpr BuildRules kCe18hi = [] {
@@ -129,6 +138,7 @@ inline constexpr BuildRules kCe18cw2 = [] {
   BuildRules r = build_base::Edition18("ce18cw2", BuildProgram::kClassEntry);
   r.ClaimsMadeFormAllowed = true;
   r.PromptTableRows = 158;
+  r.ClassRateTable = RateTableRule::kByFile;
   return r;
 }();
 inline constexpr BuildRules kCe18tx = build_base::Edition18("ce18tx", BuildProgram::kClassEntry);
@@ -172,12 +182,14 @@ inline constexpr BuildRules kWs18wv = [] {
   r.AmountsInCents = true;
   r.StandbyBeforePrint = true;
   r.PromptTableRows = 158;
+  r.ClassRateTable = RateTableRule::kByFile;
   return r;
 }();
 inline constexpr BuildRules kWs18cw = build_base::Edition18("ws18cw", BuildProgram::kWorksheet);
 inline constexpr BuildRules kWs18cw2 = [] {
   BuildRules r = build_base::Edition18("ws18cw2", BuildProgram::kWorksheet);
   r.PromptTableRows = 158;
+  r.ClassRateTable = RateTableRule::kByFile;
   return r;
 }();
 inline constexpr BuildRules kWs18tx = [] {

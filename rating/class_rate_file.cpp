@@ -54,12 +54,10 @@ class ChannelGuard {
 
 }  // namespace
 
-RateTableRule RateTableRuleOf(const BuildRules& rules) {
-  const std::string_view name = rules.ProgramName;
-  if (name == "ce18wv" || name == "ws18wv" || name == "ce18cw2" || name == "ws18cw2") {
-    return RateTableRule::kByFile;
-  }
-  return RateTableRule::kBySubline;
+RateTableRule RateTableRuleOf(const BuildRules& rules) { return rules.ClassRateTable; }
+
+float ClassRateAt(std::string_view record, long long position) {
+  return SingleAt(record, position) / kRateScale;
 }
 
 std::string ChooseClassRateFile(int& table, int source, int subline, const handover::Image& block,

@@ -20,11 +20,8 @@ inline constexpr int kRateTableCount = 6;  // rate tables 0..5
 inline constexpr std::int16_t kRateFound = 1;
 inline constexpr std::int16_t kRateNotFound = 2;
 
-// How a build picks the rate table (the row of rateFileSizes) of source 1:
-// most builds take the subline, whichever of the two loss-cost files is
-// read; the WV builds and the CW release-2 builds take the table of the file
-// that is read.
-enum class RateTableRule { kBySubline, kByFile };
+// The build's rule for the rate table of source 1 (RateTableRule, in the
+// build rules).
 RateTableRule RateTableRuleOf(const BuildRules& rules);
 
 // The file of a class entry's rates, from the fileNames table of the block,
@@ -51,6 +48,11 @@ RateTableSize RateTableSizeOf(const handover::Image& block, int table);
 int FindClassRateRecord(platform::Channels& channels, std::string_view directory, std::string_view name,
                         RateTableSize size, std::string& record, float classCode, std::int16_t& status,
                         std::int16_t& found);
+
+// The value of the single at 1-based byte position of a found record,
+// divided by 1000 (the files hold rates and ratios times 1000). A single that
+// does not lie wholly in the record is error 5.
+float ClassRateAt(std::string_view record, long long position);
 
 // The rate of an entry from its found record, by mode (the subline):
 //  0, 1: the value of column firstColumn;
