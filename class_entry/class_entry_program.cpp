@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "class_entry/action_loop.h"
 #include "class_entry/class_entry_steps.h"
 #include "handover/layout.h"
 #include "handover/program_block.h"
@@ -65,6 +66,8 @@ ClassEntryProgram::ClassEntryProgram(platform::Machine& machine, handover::Image
   steps_.ActionLoop = [this] { ActionLoop(*this); };
   steps_.PolicyActions = [this] { PolicyActions(*this); };
   steps_.ClosePolicyLevel = [this] { ClosePolicyLevel(*this); };
+  steps_.SublineActions = [this] { SublineActions(*this); };
+  steps_.ClassActions = [this] { ClassActions(*this); };
   starts_.InPlace = [this](std::string_view program) { handover::StartInPlace(machine_, program, block_); };
   starts_.Fresh = [this](std::string_view program) { machine_.FreshStart(program); };
 }

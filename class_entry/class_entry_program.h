@@ -16,9 +16,10 @@
 
 namespace glrate::class_entry {
 
-// The parts of the program that the body hands control to. They are the
-// step machines of the policy, the action loop and the policy actions; the
-// program's own versions are empty so far (class_entry_steps.h).
+// The parts of the program that the body and the action loop hand control
+// to: the policy step machine, the action loop and the action handlers of
+// its three levels (class_entry_steps.h, action_loop.h). Tests put doubles
+// in their place.
 struct ClassEntrySteps {
   std::function<void()> PolicyStepMachine;
   std::function<void()> ActionLoop;
@@ -26,6 +27,9 @@ struct ClassEntrySteps {
   std::function<void()> PolicyActions;
   // The policy action that closes the policy level and goes to the worksheet.
   std::function<void()> ClosePolicyLevel;
+  // The subline action and the class action numbered by actionNumber.
+  std::function<void()> SublineActions;
+  std::function<void()> ClassActions;
 };
 
 // How the program replaces itself: in place (block and files kept) or as a
@@ -48,6 +52,7 @@ class ClassEntryProgram {
   ClassEntryProgram(platform::Machine& machine, handover::Image& block, const rating::BuildRules& rules);
 
   void SetSteps(ClassEntrySteps steps) { steps_ = std::move(steps); }
+  const ClassEntrySteps& steps() const { return steps_; }
   void SetStarts(ProgramStarts starts) { starts_ = std::move(starts); }
 
   // The program's entry: the start steps, then the body, inside the trap.
@@ -62,6 +67,10 @@ class ClassEntryProgram {
   void ChainToWorksheet();
   void LeaveClassEntry();
   platform::AfterError ClassEntryErrorHandler(const platform::RuntimeError& error);
+  // A procedure that ends the program's run by starting another program,
+  // called as a return point; if the start fails the trap has shown why,
+  // and the program ends here rather than run on as if it had gone.
+  [[noreturn]] void LeaveBy(void (ClassEntryProgram::*procedure)());
 
   // The screen-call wrappers.
   void CallScreenDriver();
@@ -92,10 +101,6 @@ class ClassEntryProgram {
  private:
   void CheckMultiplierFile();
   void BindReplyKeys();
-  // A procedure that ends the program's run by starting another program,
-  // called as a return point; if the start fails the trap has shown why,
-  // and the program ends here rather than run on as if it had gone.
-  void LeaveBy(void (ClassEntryProgram::*procedure)());
 
   platform::Machine& machine_;
   handover::Image& block_;

@@ -3,8 +3,9 @@
 namespace glrate::class_entry {
 
 void PolicyStepMachine(ClassEntryProgram&) {}
-void ActionLoop(ClassEntryProgram&) {}
 void PolicyActions(ClassEntryProgram&) {}
+void SublineActions(ClassEntryProgram&) {}
+void ClassActions(ClassEntryProgram&) {}
 void ClosePolicyLevel(ClassEntryProgram&) {}
 
 }  // namespace glrate::class_entry

@@ -1,6 +1,7 @@
-// Entry points of the parts of the class-entry program that the body runs:
-// the policy step machine, the action loop and the policy actions. They do
-// nothing yet; each is filled where that part of the program is written.
+// Entry points of the parts of the class-entry program that the body and the
+// action loop run: the policy step machine and the action handlers of the
+// three levels. They do nothing yet; each is filled where that part of the
+// program is written. The action loop itself is in action_loop.h.
 #pragma once
 
 #include "class_entry/class_entry_program.h"
@@ -8,8 +9,10 @@
 namespace glrate::class_entry {
 
 void PolicyStepMachine(ClassEntryProgram& program);
-void ActionLoop(ClassEntryProgram& program);
+// The action numbered by actionNumber at the policy, subline and class level.
 void PolicyActions(ClassEntryProgram& program);
+void SublineActions(ClassEntryProgram& program);
+void ClassActions(ClassEntryProgram& program);
 void ClosePolicyLevel(ClassEntryProgram& program);
 
 }  // namespace glrate::class_entry

@@ -175,6 +175,9 @@ constexpr Member kEdition18[] = {
     {"fieldAttr", I, 0x3458, {155, 5}, 2},
     {"limitFactorsKind1", R, 0x3BA8, {3, 2}, 2},
     {"limitFactorsKind2", R, 0x3BD8, {3, 2, 4}, 3},
+    // The three subline entry counts as the action loop's level visit found
+    // them, for the subline actions to tell whether anything was added.
+    {"levelEntryCounts", I, 0x3CC8, {2}, 1},
     {"sublineActionNames", T, 0x3CE4, {7}, 1},
     {"classFactorTable", R, 0x3D24, {30, 1}, 2},
     {"sublineResultWords", I, 0x3E1C, {3, 10}, 2},

@@ -1,7 +1,7 @@
 // Sessions of glrate-suite and a class-entry build, headless, across real
 // program starts, on a folder that glrate-sample lays out: the start-up
-// checks, the first visit's switch to the worksheet, the end of the line's
-// rating, and the error trap.
+// checks, the first visit's switch to the worksheet, the policy-level action
+// prompt, the end of the line's rating, and the error trap.
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -90,10 +90,9 @@ class SessionFolderTest : public ::testing::Test {
   fs::path dir_, work_, policy_, classFile_, report_;
 };
 
-// The folder as glrate-sample lays it out, with its suite file turned to
-// build ce18cw (the sample's screen tables and files serve both builds) and
-// the stand-in worksheet under the name the suite gives the worksheet.
-class ClassEntrySessionTest : public SessionFolderTest {
+// The folder as glrate-sample lays it out, with the stand-in worksheet under
+// the name the suite gives the worksheet.
+class SampleSessionTest : public SessionFolderTest {
  protected:
   void SetUp() override {
     SessionFolderTest::SetUp();
@@ -107,11 +106,7 @@ class ClassEntrySessionTest : public SessionFolderTest {
     }
     ASSERT_EQ(WaitBounded(pid), 0) << "glrate-sample " << dir_;
     suite_ = Slurp(dir_ / "suite.toml");
-    ReplaceOnce(suite_, "\nbuild = \"ce18la\"\n", "\nbuild = \"ce18cw\"\n");
-    ReplaceOnce(suite_, "\n\"fileNames(2)\" = \"ce18la\"\n", "\n\"fileNames(2)\" = \"ce18cw\"\n");
-    if (HasFatalFailure()) return;
     ASSERT_THAT(suite_, HasSubstr("\n\"fileNames(3)\" = \"ws18la\"\n"));
-    Spit(dir_ / "suite.toml", suite_);
     fs::create_symlink(kWorksheetProbe, dir_ / "prog" / "ws18la");
     policyBefore_ = Slurp(policy_);
     status_ = LineStatusRecord(policyBefore_);
@@ -121,6 +116,54 @@ class ClassEntrySessionTest : public SessionFolderTest {
   std::string suite_, policyBefore_;
   std::size_t status_ = 0;
 };
+
+// The sample turned to build ce18cw (its screen tables and files serve both
+// builds) and back to the line's first visit (actionLevel 0), which the
+// sample itself is past.
+class ClassEntrySessionTest : public SampleSessionTest {
+ protected:
+  void SetUp() override {
+    SampleSessionTest::SetUp();
+    if (HasFatalFailure()) return;
+    ReplaceOnce(suite_, "\nbuild = \"ce18la\"\n", "\nbuild = \"ce18cw\"\n");
+    ReplaceOnce(suite_, "\n\"fileNames(2)\" = \"ce18la\"\n", "\n\"fileNames(2)\" = \"ce18cw\"\n");
+    ReplaceOnce(suite_, "\n\"stepWords(117)\" = 1 ", "\n\"stepWords(117)\" = 0 ");
+    if (HasFatalFailure()) return;
+    Spit(dir_ / "suite.toml", suite_);
+  }
+};
+
+// The sample as it stands: the Louisiana build, back from the worksheet
+// after the line's first visit.
+TEST_F(SampleSessionTest, ThePolicyActionPromptLeftWithF1EndsTheLineAtTheStandIn) {
+  ASSERT_EQ(fs::canonical(dir_ / "prog" / "ce18la"), fs::canonical(GLRATE_CLASS_ENTRY_BUILD_DIR "/ce18la"));
+  Session session = Run("1<F1><Esc>");
+  EXPECT_EQ(session.status, 0) << session.errors;
+  // No change was made, so the worksheet was never started.
+  EXPECT_FALSE(fs::exists(report_));
+  const std::size_t prompt = session.screens.find("Policy Actions");
+  ASSERT_NE(prompt, std::string::npos) << session.screens;
+  const std::string earlier = Words(session.screens.substr(0, prompt));
+  const std::string later = Words(session.screens.substr(prompt));
+  EXPECT_THAT(earlier, HasSubstr("Pending status 1 0 0"));
+  // The action list of the level, the two key lines and the prompt.
+  EXPECT_THAT(later, HasSubstr("1 - Package Options"));
+  EXPECT_THAT(later, HasSubstr("11 - List Class Codes"));
+  // A line never finished offers eleven actions, not the twelfth.
+  EXPECT_THAT(later, Not(HasSubstr("12 - Worksheet")));
+  EXPECT_THAT(later, HasSubstr("F2 = Previous Level"));
+  EXPECT_THAT(later, HasSubstr("F3 = Worksheet"));
+  EXPECT_THAT(later, HasSubstr("Select Action"));
+  EXPECT_THAT(session.screens, Not(HasSubstr("TKD")));
+  // F1 left the policy level and the line's rating: nothing was rated, so the
+  // empty work file went and the pending status with it, and the stand-in
+  // was started again by name.
+  EXPECT_FALSE(fs::exists(work_));
+  EXPECT_THAT(later, HasSubstr("Pending status 0 0 0"));
+  std::string expected = policyBefore_;
+  expected[status_ + suite::policy::PendingStatusByte(kLine) - 1] = '\0';
+  EXPECT_EQ(Slurp(policy_), expected);
+}
 
 TEST_F(ClassEntrySessionTest, AFirstVisitReachesTheWorksheetWithItsFlagsAndBothFiles) {
   // glrate-sample linked the build from the build tree.
