@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/machine.h"
+#include "platform/trap.h"
 #include "suite/stand_in.h"
 #include "suite/suite_file.h"
 
@@ -48,6 +49,12 @@ int main(int argc, char** argv) {
   }
   ::setenv(kSuiteEnvironment, path.c_str(), 1);
 
-  glrate::platform::Machine machine("glrate-suite", glrate::platform::HandOverNeed::kNone);
-  return glrate::suite::StandIn(machine, *suite).Run();
+  // A session that cannot start (a key script that will not open) ends the
+  // same way as one that ran out: with its status, not an abort.
+  try {
+    glrate::platform::Machine machine("glrate-suite", glrate::platform::HandOverNeed::kNone);
+    return glrate::suite::StandIn(machine, *suite).Run();
+  } catch (const glrate::platform::ProgramEnd& end) {
+    return end.status;
+  }
 }

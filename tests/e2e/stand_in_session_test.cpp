@@ -260,5 +260,16 @@ TEST_F(E2eStandInTest, TheSuiteFileComesFromTheEnvironmentOrTheProgramSaysHowToC
   EXPECT_EQ(session.screens, "");
 }
 
+// A key script that cannot be opened ends the session with the status of
+// an ended script and says why, rather than aborting.
+TEST_F(E2eStandInTest, AKeyScriptThatCannotBeOpenedEndsTheSessionCleanly) {
+  WriteSuite();
+  const std::string missing = (dir_ / "no-such-keys").string();
+  Session session = Run("", {"suite.toml"}, {{"GLRATE_KEYS", missing}});
+  EXPECT_EQ(session.status, 3);
+  EXPECT_THAT(session.errors, HasSubstr("cannot open the key script " + missing));
+  EXPECT_THAT(session.errors, Not(HasSubstr("terminate")));
+}
+
 }  // namespace
 }  // namespace glrate
