@@ -1,6 +1,7 @@
 #include "class_entry/class_entry_program.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -255,13 +256,19 @@ int RunClassEntryBuild(const rating::BuildRules& rules) {
                  rules.ProgramName.data());
     return platform::kExitCannotRun;
   }
-  platform::Machine machine(rules.ProgramName, platform::HandOverNeed::kRequired);
-  handover::Image block = handover::TakeBlock(machine, *layout, rules.ProgramName);
-  ClassEntryProgram program(machine, block, rules);
+  std::optional<platform::Machine> machine;
+  try {
+    machine.emplace(rules.ProgramName, platform::HandOverNeed::kRequired);
+  } catch (const platform::ProgramEnd& end) {
+    // The session could not start (its key script will not open).
+    return end.status;
+  }
+  handover::Image block = handover::TakeBlock(*machine, *layout, rules.ProgramName);
+  ClassEntryProgram program(*machine, block, rules);
   try {
     return program.StartClassEntryProgram();
   } catch (const platform::ProgramEnd& end) {
-    machine.channels().CloseAll();
+    machine->channels().CloseAll();
     return end.status;
   }
 }

@@ -56,6 +56,12 @@ struct BuildRules {
   bool Log2RoundedGuarded = true;
   bool ModificationPanelUsesMinAbs = false;
   MagnitudeBasis MagnitudeRoundingBasis = MagnitudeBasis::kAbsoluteValue;
+  // The classification choice of the edition-17 NE and older New Jersey
+  // programs: F1 steps back to the previous entry slot also under class
+  // action 1; and NE, which computes column set 2 for every entry, clears it
+  // after every answer to the code prompt.
+  bool ClassChoiceStepsBackUnderAction1 = false;
+  bool SecondColumnResetAlways = false;
 };
 
 // The surcharge rate the worksheet passes to its state surcharge line; 0 for
@@ -154,12 +160,15 @@ inline constexpr BuildRules kCe17cw = [] {
 inline constexpr BuildRules kCe17ne = [] {
   BuildRules r = build_base::Edition17("ce17ne", BuildProgram::kClassEntry);
   r.DirectClassCodeModeSupported = true;
+  r.ClassChoiceStepsBackUnderAction1 = true;
+  r.SecondColumnResetAlways = true;
   return r;
 }();
 // The older New Jersey edition.
 inline constexpr BuildRules kCe17qz = [] {
   BuildRules r = build_base::Edition17("ce17qz", BuildProgram::kClassEntry);
   r.DirectClassCodeModeSupported = true;
+  r.ClassChoiceStepsBackUnderAction1 = true;
   return r;
 }();
 // Commercial auto: the edition-17 NE program rating another line.

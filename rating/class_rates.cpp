@@ -47,7 +47,9 @@ int Slot(handover::Image& block) { return block.Int("entryIndex"); }
 // Source 1 in the class-entry program: ClassRateValue, which keeps an
 // entered rate on subline 2 and gives special classes their second rate.
 void TakeLossCost(handover::Image& block, std::string_view record) {
-  SetTerritoryRateColumn(block);
+  // Without a territory the rate waits for the rate chain, which reads it
+  // again once the territory is chosen.
+  if (!SetTerritoryRateColumn(block)) return;
   handover::RealTable workingReals(block, "workingReals");
   const int slot = Slot(block);
   float rate = workingReals[kRate];
@@ -95,13 +97,14 @@ std::int16_t FindClassRates(handover::Image& block, platform::Channels& channels
   return status;
 }
 
-void SetTerritoryRateColumn(handover::Image& block) {
+bool SetTerritoryRateColumn(handover::Image& block) {
   switch (Subline(block)) {
     case 0: {
+      if (block.Int("workingWords", {kTerritoryChoice}) < 1) return false;
       const int row = block.Int("territoryFirst", {0}) + block.Int("workingWords", {kTerritoryChoice}) - 1;
       const std::string& column = block.Text("territoryTable", {row, kTerritoryColumn});
       block.SetInt("rateColumn", {}, platform::RoundToInteger(platform::Val(column)));
-      break;
+      return true;
     }
     case 1:
       block.SetInt("rateColumn", {}, block.Int("productsRateColumn"));
@@ -109,10 +112,11 @@ void SetTerritoryRateColumn(handover::Image& block) {
     default:
       break;
   }
+  return true;
 }
 
 void TakeRatiosByColumn(handover::Image& block, std::string_view record) {
-  SetTerritoryRateColumn(block);
+  if (!SetTerritoryRateColumn(block)) return;
   const long long column = block.Int("rateColumn");
   const long long year = block.Int("policyWords", {kTransitionYearWord});
   const long long territories = block.Int("territoryCount", {Subline(block)});

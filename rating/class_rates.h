@@ -57,8 +57,11 @@ std::int16_t FindClassRates(handover::Image& block, platform::Channels& channels
 
 // rateColumn := the column of the entry's territory: on subline 0 the
 // number in column 3 of its row of territoryTable, on subline 1
-// productsRateColumn; on subline 2 it stays.
-void SetTerritoryRateColumn(handover::Image& block);
+// productsRateColumn; on subline 2 it stays. False, and rateColumn left as
+// it was, on subline 0 while the entry has no territory yet (a code typed
+// in direct class-code mode is looked up before its territory is asked):
+// there is no column to read then.
+bool SetTerritoryRateColumn(handover::Image& block);
 
 // Source 2: the minimum and maximum ratio of rateColumn in transitionYear
 // into entryReals (slot, 3) and (4). A year's ratios follow those of the

@@ -64,6 +64,8 @@ TEST(BuildRulesTest, SwitchesAreOnInExactlyTheBuildsOfTheBuildTable) {
       {"AdjustedPayrollTransition", &BuildRules::AdjustedPayrollTransition, {"ws18la"}},
       {"AmountsInCents", &BuildRules::AmountsInCents, {"ws18wv"}},
       {"StandbyBeforePrint", &BuildRules::StandbyBeforePrint, {"ws18wv"}},
+      {"ClassChoiceStepsBackUnderAction1", &BuildRules::ClassChoiceStepsBackUnderAction1, {"ce17ne", "ce17qz"}},
+      {"SecondColumnResetAlways", &BuildRules::SecondColumnResetAlways, {"ce17ne"}},
   };
   for (const SwitchRule& rule : rules) {
     for (const std::string& name : EveryBuild()) {

@@ -131,6 +131,9 @@ TEST_F(ClassRatesTest, LossCostsComeFromTheColumnOfTheSublineAndTerritory) {
       {"premises, column 2", 0, 1, 2, 1000, 9, 0, 2, 2.5f, 1, 7},
       {"premises, column 1", 0, 1, 1, 2000, 9, 0, 1, 0.5f, 1, 7},
       {"a rate of 0", 0, 1, 3, 1000, 9, 0, 3, 0.0f, 2, 7},
+      // No territory chosen yet (a code typed in direct mode): found, but no
+      // column to read, so rate, column and zero mark stay as they were.
+      {"premises, no territory yet", 0, 1, 0, 1000, 9, 0, 11, 9, 5, 7},
       // Products: productsRateColumn, whatever the territory says.
       {"products", 1, 1, 2, 1000, -9, 0, 4, 1.0f, 1, 7},
       // Protective: the coverage form's value, claims-made at bytes 9-12;
