@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "handover/image.h"
 #include "platform/runtime_error.h"
@@ -48,6 +49,13 @@ class ElementRef {
     return *this;
   }
   ElementRef& operator=(const ElementRef& other) { return *this = other.Get(); }
+  // A text element's characters without a copy, for immediate use only: the
+  // next text stored may move them.
+  std::string_view View() const
+    requires std::is_same_v<Value, std::string>
+  {
+    return image_.TextAt(position_);
+  }
   int Position() const { return position_; }
   int Address() const { return position_ + kBlockBase; }
 
@@ -77,19 +85,19 @@ class Table {
   }
 
  private:
-  // The count of indices is known where the view is used, so the loop
-  // below unrolls; every program's table access comes through here.
+  // The count of indices is known where the view is used, so the checks and
+  // the sum below unroll; every program's table access comes through here.
   template <std::size_t N>
   int PositionOf(const std::array<int, N>& indices) const {
     if (!Present() || member_->dimensions != static_cast<int>(N)) platform::Raise(platform::err::kSubscriptOutOfRange);
-    int element = 0;
-    int stride = 1;
-    for (std::size_t d = 0; d < N; ++d) {
-      if (indices[d] < 0 || indices[d] > member_->upper[d]) platform::Raise(platform::err::kSubscriptOutOfRange);
-      element += indices[d] * stride;
-      stride *= member_->upper[d] + 1;
-    }
-    return member_->position + element * ElementSize(member_->kind);
+    return [&]<std::size_t... D>(std::index_sequence<D...>) {
+      const bool inside = ((indices[D] >= 0 && indices[D] <= member_->upper[D]) && ...);
+      if (!inside) platform::Raise(platform::err::kSubscriptOutOfRange);
+      int element = 0;
+      int stride = 1;
+      ((element += indices[D] * stride, stride *= member_->upper[D] + 1), ...);
+      return member_->position + element * ElementSize(member_->kind);
+    }(std::make_index_sequence<N>{});
   }
 
   Image& image_;

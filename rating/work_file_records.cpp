@@ -1,5 +1,6 @@
 #include "rating/work_file_records.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -21,6 +22,16 @@ void PutReal(std::string& record, int byte, float value) {
 }
 void PutText(std::string& record, int byte, std::string_view text) {
   record.replace(byte - 1, text.size(), text);
+}
+// The text cut or blank-padded to exactly width characters.
+void PutPadded(std::string& record, int byte, int width, std::string_view text) {
+  const std::size_t kept = std::min(text.size(), static_cast<std::size_t>(width));
+  record.replace(byte - 1, kept, text.substr(0, kept));
+  record.replace(byte - 1 + kept, width - kept, width - kept, ' ');
+}
+// At most the text's first width characters; the rest stays as it was.
+void PutLeft(std::string& record, int byte, int width, std::string_view text) {
+  PutText(record, byte, text.substr(0, std::min(text.size(), static_cast<std::size_t>(width))));
 }
 
 // A record as the readers see it: always 640 bytes, the missing tail of a
@@ -145,11 +156,11 @@ void PackClassEntry(std::string& record, int slot, EntryGroupTables& g,
   PutWord(record, 7, Pow2(g.entryWords(slot, 2)));
   for (int j = 3; j < kStoredEntryWords; ++j) PutWord(record, kWordsByte + 2 * j, g.entryWords(slot, j));
 
-  PutText(record, kTextBytes[0], PadRight(kDescriptionHead, g.entryTexts(slot, 0).Get()));
-  PutText(record, kTextBytes[1], PadRight(80, g.entryTexts(slot, 1).Get()));
-  PutText(record, kTextBytes[2], platform::Left(g.entryTexts(slot, 2).Get(), 1));
-  PutText(record, kTextBytes[3], platform::Left(g.entryTexts(slot, 3).Get(), 6));
-  PutText(record, kTextBytes[4], PadRight(10, g.entryTexts(slot, 4).Get()));
+  PutPadded(record, kTextBytes[0], kDescriptionHead, g.entryTexts(slot, 0).View());
+  PutPadded(record, kTextBytes[1], 80, g.entryTexts(slot, 1).View());
+  PutLeft(record, kTextBytes[2], 1, g.entryTexts(slot, 2).View());
+  PutLeft(record, kTextBytes[3], 6, g.entryTexts(slot, 3).View());
+  PutPadded(record, kTextBytes[4], 10, g.entryTexts(slot, 4).View());
 
   for (int i = 0; i < 10; ++i) PutReal(record, kRealsByte + 4 * i, g.entryReals(slot, i));
   for (int c = 0; c < 2; ++c) {
@@ -180,7 +191,7 @@ void PackClassEntry(std::string& record, int slot, EntryGroupTables& g,
   }
   PutReal(record, kCarried1Byte, extras.carried1);
   PutReal(record, kCarried2Byte, extras.carried2);
-  PutText(record, kTexts2Byte, platform::Left(g.entryTexts2(slot, 1).Get(), 6));
+  PutLeft(record, kTexts2Byte, 6, g.entryTexts2(slot, 1).View());
   PutWord(record, kStatusBitWordByte, Pow2(g.entryCodes(slot)));
   PutRecordFlag(record, record_flag_word);
 }
@@ -240,7 +251,9 @@ void PackClassEntryText(std::string& record, std::int16_t entry_number, std::int
   PutWord(record, 3, entry_number);
   PutWord(record, 5, subline);
   PutWord(record, 7, status_bit);
-  PutText(record, kTextTailByte, PadRight(kDescriptionTail, platform::Mid(description, kDescriptionHead + 1)));
+  const std::string_view tail =
+      description.size() > static_cast<std::size_t>(kDescriptionHead) ? description.substr(kDescriptionHead) : "";
+  PutPadded(record, kTextTailByte, kDescriptionTail, tail);
   PutWord(record, kTextMarkByte, 1);
   PutRecordFlag(record, record_flag_word);
 }
