@@ -126,8 +126,11 @@ void ActionLoop(ClassEntryProgram& program) {
       if (stepWords[pendingAction] != 0) {
         *actionNumber = stepWords[pendingAction].Get();
         stepWords[pendingAction] = 0;
-      } else {
-        trap.Call([&] { AskAction(program); });
+      } else if (!trap.Call([&] { AskAction(program); return true; }, false)) {
+        // The prompt was cut short by an error: nothing was chosen, so
+        // nothing runs (actionNumber still names the last action taken) and
+        // the level asks again.
+        continue;
       }
       if (*actionNumber != 0) block.SetText("titleText", {}, block.Text(ActionNames(level), {*actionNumber - 1}));
       if (ReplyIs(block, "replyCodeF1") || ReplyIs(block, "replyCodeF2") || ReplyIs(block, "replyCodeF3") ||
@@ -178,16 +181,21 @@ void ChangeLevel(ClassEntryProgram& program) {
   handover::Image& block = program.block();
   handover::IntTable stepWords(block, "stepWords");
   platform::Trap& trap = program.trap();
+  // Where the user goes is decided by the answer given, before the entry is
+  // saved: an error screen on the way leaves its own key in replyText.
+  const bool toWorksheet = ReplyIs(block, "replyCodeF3");
+  const bool up = ReplyIs(block, "replyCodeF1") || ReplyIs(block, "replyCodeF2") || block.Int("actionNumber") == 0;
   if (stepWords[actionLevel] == kClassLevel) {
     trap.Call([&] { program.StoreWorkingEntry(); });
     trap.Call([&] { MarkEntryChanged(block); });
-    trap.Call([&] { program.storage().SaveClassEntries(); });
+    if (!trap.Call([&] { program.storage().SaveClassEntries(); return true; }, false)) {
+      // The entry could not be saved (the error screen said why): the level
+      // stays, with the entry still in memory, until leaving it saves it.
+      block.SetInt("actionNumber", {}, 0);
+      return;
+    }
   }
-  const bool toWorksheet = ReplyIs(block, "replyCodeF3");
-  if (!toWorksheet) {
-    const bool up = ReplyIs(block, "replyCodeF1") || ReplyIs(block, "replyCodeF2") || block.Int("actionNumber") == 0;
-    stepWords[actionLevel] = static_cast<std::int16_t>(stepWords[actionLevel] + (up ? -1 : 1));
-  }
+  if (!toWorksheet) stepWords[actionLevel] = static_cast<std::int16_t>(stepWords[actionLevel] + (up ? -1 : 1));
   block.SetInt("actionNumber", {}, 0);
   if (block.Int("returnPremiumMode") != kNoReturnPremium) trap.Call([&] { RollUpStatus(block); });
   if (toWorksheet || stepWords[policyChangeWord] != 0) GoToWorksheet(program);

@@ -16,6 +16,7 @@
 #include "class_entry/class_entry_program.h"
 #include "class_entry/class_entry_storage.h"
 #include "handover/layout.h"
+#include "platform/faults.h"
 #include "platform/headless.h"
 #include "platform/trap.h"
 #include "rating/build_rules.h"
@@ -516,6 +517,70 @@ TEST_F(ActionLoopTest, EditionEighteenKeepsTheSublineEntryCountsOfTheLevelVisit)
   for (int s = 0; s < 3; ++s) block_->SetInt("sublineResultWords", {s, 3}, static_cast<std::int16_t>(counts[s]));
   EXPECT_EQ(Loop(), "returned");
   for (int s = 0; s < 3; ++s) EXPECT_EQ(block_->Int("levelEntryCounts", {s}), counts[s]) << s;
+}
+
+// Subline action 6 goes down through ChangeLevel: the class level then
+// starts on the chosen entry of the subline chosen at the policy level,
+// whose number policy action 4 may have left negated.
+TEST_F(ActionLoopTest, ASublineActionChoosingAnEntryOpensTheClassLevel) {
+  Block();
+  Start("61<Enter><F1><F1><F1>");  // the subline prompt takes one key
+  StoredEntry(3, 1, 1, "Carpentry");
+  SetWord(actionLevel, 2);
+  SetWord(pendingSubline, -2);
+  actions_["subline 6"] = [&] {
+    SetWord(chosenEntry, 3);
+    ChangeLevel(*program_);
+  };
+  std::string seen;
+  actions_["class 1"] = [&] {
+    seen = std::to_string(Word(actionLevel)) + " " + std::to_string(Word(pendingSubline)) + " " +
+           std::to_string(block_->Int("sublineIndex")) + " " + std::to_string(block_->Int("workingWords", {0})) +
+           " " + Trimmed(block_->Text("workingTexts", {0}));
+  };
+  EXPECT_EQ(Loop(), "returned");
+  EXPECT_THAT(calls_, ElementsAre("subline 6", "class 1"));
+  EXPECT_EQ(seen, "3 2 1 3 Carpentry");
+  EXPECT_EQ(Word(actionLevel), 0);
+}
+
+// An action prompt that an error cuts short chooses nothing: the action
+// taken before it must not run again unasked.
+TEST_F(ActionLoopTest, AnActionPromptCutShortByAnErrorRunsNoAction) {
+  Block();
+  Start("2<Enter><Enter><Enter>");
+  // After action 2 the prompt's position table names no place of the block,
+  // so every later showing of the prompt is error 9.
+  actions_["policy 2"] = [&] {
+    block_->SetInt("fieldAttr", {80, screen::field_attr::positionTable}, 1);
+  };
+  EXPECT_EQ(Loop(), "keys ended");
+  EXPECT_THAT(calls_, ElementsAre("policy 2"));
+  const std::string screens = Screens();
+  const std::size_t first = screens.find("TKD Error code 9");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_NE(screens.find("TKD Error code 9", first + 1), std::string::npos) << "the prompt was asked again";
+}
+
+// A save that fails when the class level is left keeps the level and the
+// entry; leaving again saves it and goes up as asked.
+TEST_F(ActionLoopTest, AFailedSaveOnLeavingTheClassLevelKeepsTheLevelAndTheEntry) {
+  Block();
+  Start("2<Enter><F1><Enter><F1><F1><F1>");
+  StoredEntry(3, 1, 3, "Carpentry");
+  SetWord(actionLevel, 3);
+  SetWord(pendingSubline, 2);
+  SetWord(chosenEntry, 3);
+  actions_["class 2"] = [&] {
+    block_->SetText("workingTexts", {0}, "Carpentry - interior");
+    // The disk is full for the next write only.
+    machine_->channels().Faults().Arm(platform::FaultKind::kWrite, 1, platform::err::kDiskFull);
+  };
+  EXPECT_EQ(Loop(), "returned");
+  EXPECT_THAT(Screens(), HasSubstr("Disk full"));
+  EXPECT_EQ(Word(actionLevel), 0);
+  EXPECT_THAT(calls_, ElementsAre("class 2"));
+  EXPECT_EQ(Trimmed(StoredDescription(3)), "Carpentry - interior");
 }
 
 TEST(MarkEntryChangedTest, ACarriedEntryBecomesChangedAndTheNoRecomputeBitsGo) {
