@@ -137,6 +137,27 @@ TEST_F(ClassEntryStorageTest, LongDescriptionReadsBackFromBothRecords) {
   EXPECT_EQ(Word(0, 2), 6);
 }
 
+// A description that fits the main record still gets its text record, and
+// reading appends what the text record gives back: here the one blank of an
+// empty tail. A save writes removed entries (status 6) too; with the
+// progress display off, no read, write or delete shows anything.
+TEST_F(ClassEntryStorageTest, AShortDescriptionKeepsItsTextRecordAndRemovedEntriesAreSaved) {
+  block_.SetInt("policyWords", {kEntryGroupSizeWord}, 1);
+  Put(0, 1, 2, "Carpentry", 2, 0, 6);
+  Put(1, 2, 2, "Masonry", 2, 0, 1);
+  storage_.SaveClassEntries();
+  EXPECT_EQ(Table(1, kRecordColumn), 10);
+  EXPECT_EQ(Table(1, kTextRecordColumn), 11);
+  block_.SetInt("entryIndex", {}, 1);
+  storage_.DeleteClassEntry();
+  storage_.ClearEntryGroup();
+  block_.SetInt("entryWords", {0, 0}, 1);
+  storage_.LoadEntryGroup();
+  EXPECT_EQ(block_.Text("entryTexts", {0, 0}), "Carpentry" + std::string(61, ' ') + " ");
+  EXPECT_EQ(Word(0, 2), 6);
+  for (int row = 1; row <= platform::Console::kRows; ++row) EXPECT_EQ(Row(console_, row), "") << row;
+}
+
 TEST_F(ClassEntryStorageTest, CompanionPairLinkedOnFileAndUnlinkedWhenSublineZeroEntryGoes) {
   block_.SetInt("policyWords", {kEntryGroupSizeWord}, 1);
   Put(0, 1, 0, "Premises", 1, 2);
