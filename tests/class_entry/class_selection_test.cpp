@@ -34,8 +34,9 @@ void ReplaceOnce(std::string& text, const std::string& from, const std::string& 
   text.replace(at, from.size(), to);
 }
 
-// The description of sample class 61212, whose two continuations hold all
-// 250 characters a class can have (classes.txt joins its lines with a blank).
+// The description of sample class 61212, which needs both continuations
+// (classes.txt joins its lines with a blank; the 250-character field is
+// blank-padded behind it).
 const std::string kLongDescription =
     "Buildings or Premises - bank or office - mercantile or manufacturing - maintained by the "
     "insured (lessor's risk only) - other than not-for-profit: the owner's liability for the "
@@ -188,12 +189,51 @@ TEST_F(ClassSelectionTest, F2OnASearchPageLeavesTheChoiceWithTheF2Code) {
   EXPECT_THAT(o.session.screens, HasSubstr("Page 2"));
 }
 
-// A hit carries the class record and the first continuation only: 78 + 121
-// characters of the description.
-TEST_F(ClassSelectionTest, APickedHitCarriesTheFirstContinuationOnly) {
-  Outcome o = Choose("lessor's risk<Enter>1");
-  EXPECT_EQ(o.report["classCode"], "61212");
-  EXPECT_EQ(o.report["description"], kLongDescription.substr(0, 78 + 121));
+// The key search reads a class record and its first continuation's
+// characters 7 to 127: 78 + 121 characters of the description, which is what
+// a picked hit carries. In 61212 "groun" ends at character 127 of that
+// continuation, its "d" is character 128, and "lease" lies in the second
+// continuation; a key found in neither lists nothing, and the same class
+// looked up by its code then carries all its description.
+TEST_F(ClassSelectionTest, TheKeySearchReadsTheFirstContinuationToCharacter127Only) {
+  const struct {
+    const char* key;
+    const char* then;  // after prompt 44: the code, overtyping all the key
+  } cases[] = {{"lessor's risk", nullptr}, {"groun", nullptr}, {"ground", "061212"}, {"lease", "61212"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    const bool listed = c.then == nullptr;
+    Outcome o = Choose(std::string(c.key) + "<Enter>" + (listed ? "1" : std::string("<Enter>") + c.then + "<Enter>"));
+    EXPECT_EQ(o.session.status, 0) << o.session.errors;
+    EXPECT_EQ(o.report["classCode"], "61212");
+    EXPECT_EQ(o.report["status"], "1");
+    EXPECT_EQ(o.session.screens.find("  1 61212 Buildings or Premises") != std::string::npos, listed);
+    EXPECT_EQ(o.session.screens.find("No classifications found") != std::string::npos, !listed);
+    EXPECT_EQ(o.report["description"], listed ? kLongDescription.substr(0, 78 + 121) : kLongDescription);
+  }
+}
+
+// On products the hit rule takes the products limit table: "lessor's risk"
+// is in 61212, written on premises/operations only (products table 0), and in
+// 63010, written on both.
+TEST_F(ClassSelectionTest, AKeyListsOnlyTheClassesWrittenOnTheSubline) {
+  const struct {
+    int subline;
+    const char* pick;
+    const char* shown;
+    bool withPremisesOnly;
+  } cases[] = {{0, "2", "  2 63010 Dwellings - one-family", true}, {1, "1", "  1 63010 Dwellings - one-family", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("subline " + std::to_string(c.subline));
+    Outcome o =
+        Choose(std::string("lessor's risk<Enter>") + c.pick, "sublineIndex = " + std::to_string(c.subline) + "\n");
+    EXPECT_EQ(o.session.status, 0) << o.session.errors;
+    EXPECT_THAT(o.session.screens, HasSubstr(c.shown));
+    EXPECT_EQ(o.session.screens.find("  1 61212 Buildings or Premises") != std::string::npos, c.withPremisesOnly);
+    EXPECT_THAT(o.session.screens, Not(HasSubstr("\n  3 ")));
+    EXPECT_EQ(o.report["classCode"], "63010");
+    EXPECT_EQ(o.report["status"], "1");
+  }
 }
 
 // An empty key lists all 42 classes of premises/operations: page 2 starts
@@ -247,19 +287,26 @@ TEST_F(ClassSelectionTest, AClassNotOfferedOnTheSublineGoesToPrompt34) {
   }
 }
 
-// Overtyping keeps the default's tail: 0091340 over 1000000 reads 91340.
-TEST_F(ClassSelectionTest, ANumberOutsideTheCodeRangeAsksAgainWithoutAMessage) {
+// Prompt 120 takes 10000 to 999999 as codes: the two bounds, below and above
+// every class of the file, are looked up and not found (prompt 34, F3 keeps
+// them). A number outside asks again without a message; overtyping keeps the
+// default's tail, so 0091340 over 1000000 reads 91340. No number is ever
+// taken as a search key.
+TEST_F(ClassSelectionTest, Prompt120TakesCodesFrom10000To999999Only) {
   const struct {
     const char* first;
-    const char* second;
-  } cases[] = {{"12", "91340"}, {"9999", "91340"}, {"1000000", "0091340"}};
+    const char* second;  // the answer after the first is asked again
+  } cases[] = {{"12", "91340"}, {"9999", "91340"}, {"1000000", "0091340"}, {"10000", nullptr}, {"999999", nullptr}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.first);
-    Outcome o = Choose(std::string(c.first) + "<Enter>" + c.second + "<Enter>");
+    const bool taken = c.second == nullptr;
+    Outcome o =
+        Choose(std::string(c.first) + "<Enter>" + (taken ? std::string("<F3>") : std::string(c.second) + "<Enter>"));
     EXPECT_EQ(o.session.status, 0) << o.session.errors;
-    EXPECT_EQ(o.report["classCode"], "91340");
-    EXPECT_EQ(o.report["status"], "1");
-    EXPECT_THAT(o.session.screens, Not(HasSubstr("Not Found")));
+    EXPECT_EQ(o.report["classCode"], taken ? c.first : "91340");
+    EXPECT_EQ(o.report["status"], taken ? "2" : "1");
+    EXPECT_EQ(Words(o.session.screens).find("Code " + std::string(c.first) + " Not Found") != std::string::npos, taken);
+    EXPECT_THAT(o.session.screens, Not(HasSubstr("No classifications found")));
     EXPECT_THAT(o.session.screens, Not(HasSubstr("GL Classifications")));
   }
 }
@@ -281,7 +328,7 @@ TEST_F(ClassSelectionTest, TheProtectiveSublineListsItsClassesWhateverTheKey) {
 TEST_F(ClassSelectionTest, DirectModeTakesACodeFoundInTheClassRateFile) {
   fs::remove(dir_ / "prog" / "GLCLASS.DAT");
   const std::string block = "\"optionWords(0)\" = 1\n";
-  Outcome found = Choose("123456<Enter>91340<Enter>", block, "ce17ne");
+  Outcome found = Choose("100000<Enter>91340<Enter>", block, "ce17ne");
   EXPECT_EQ(found.session.status, 0) << found.session.errors;
   EXPECT_EQ(found.report["completed"], "1");
   EXPECT_EQ(found.report["classCode"], "91340");
@@ -289,10 +336,13 @@ TEST_F(ClassSelectionTest, DirectModeTakesACodeFoundInTheClassRateFile) {
   EXPECT_EQ(found.report["selectionDone"], "1");
   EXPECT_THAT(found.session.screens, Not(HasSubstr("TKD")));
 
-  Outcome missing = Choose("12345<Enter><F3>", block, "ce17ne");
+  // 10000, the lowest code prompt 33 takes, is in no class-rate file; 9999
+  // below it is refused without a message.
+  Outcome missing = Choose("9999<Enter>10000<Enter><F3>", block, "ce17ne");
   EXPECT_EQ(missing.session.status, 0) << missing.session.errors;
-  EXPECT_THAT(Words(missing.session.screens), HasSubstr("Code 12345 Not Found"));
-  EXPECT_EQ(missing.report["classCode"], "12345");
+  EXPECT_THAT(Words(missing.session.screens), HasSubstr("Code 10000 Not Found"));
+  EXPECT_THAT(Words(missing.session.screens), Not(HasSubstr("Code 9999")));
+  EXPECT_EQ(missing.report["classCode"], "10000");
   EXPECT_EQ(missing.report["status"], "2");
 
   // A build without direct class-code mode reads the file, whatever the
@@ -300,6 +350,41 @@ TEST_F(ClassSelectionTest, DirectModeTakesACodeFoundInTheClassRateFile) {
   Outcome file = Choose("91340<Enter><Enter>", block, "ce18cw");
   EXPECT_THAT(file.session.screens, HasSubstr("TKD Error code 53 /"));
   EXPECT_EQ(file.report["completed"], "0");
+}
+
+// F2 at prompt 33, offered once the subline has entries, still reads the
+// class-rate record of the code the field holds (rate source 1) before the
+// choice ends with the F2 code: 91340 is in the occurrence file, 12345 is not.
+// Without entries F2 is refused and the code is asked for.
+TEST_F(ClassSelectionTest, F2AtPrompt33StillLooksTheCodeUp) {
+  fs::remove(dir_ / "prog" / "GLCLASS.DAT");
+  const struct {
+    const char* code;
+    int entries;
+    const char* keys;
+    const char* reply;
+    const char* status;
+  } cases[] = {
+      {"91340", 1, "<F2>", "|2", "1"},
+      {"12345", 1, "<F2>", "|2", "2"},
+      {"12345", 0, "<F2>91340<Enter>", "91340", "1"},  // the reply is the typed code
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.code) + ", " + std::to_string(c.entries) + " entries");
+    Outcome o = Choose(c.keys,
+                       "\"optionWords(0)\" = 1\n\"workingReals(0)\" = " + std::string(c.code) +
+                           "\n\"workingWords(6)\" = 0\nrateSource = 3\n\"sublineResultWords(0,3)\" = " +
+                           std::to_string(c.entries) + "\n",
+                       "ce17ne");
+    EXPECT_EQ(o.session.status, 0) << o.session.errors;
+    EXPECT_EQ(o.report["completed"], "1");
+    EXPECT_EQ(o.report["replyText"], c.reply);
+    EXPECT_EQ(o.report["classCode"], c.entries != 0 ? c.code : "91340");
+    EXPECT_EQ(o.report["rateSource"], "1");
+    EXPECT_EQ(o.report["status"], c.status);
+    EXPECT_EQ(o.report["selectionDone"], c.entries != 0 ? "0" : "1");
+    EXPECT_THAT(o.session.screens, Not(HasSubstr("Not Found")));
+  }
 }
 
 // F2 is offered at prompt 120 once the subline has entries, except under
@@ -341,21 +426,25 @@ TEST_F(ClassSelectionTest, F1AtPrompt120StepsBackASlot) {
 }
 
 // An answer to prompt 120 clears what the rate chain computed in column set
-// 2 (rows 1 to 16, row 0 too with returnPremiumMode set, and entry flag bit
-// 1) where secondColumnFlag is set, and always in the edition-17 NE build.
-// The probe reports -1 for the flags of a block that has none.
+// 2 (rows 1 to 16 but not 17, row 0 too with returnPremiumMode set, entry
+// flag bit 1 and the second set's rate, workingReals 25) where
+// secondColumnFlag is set, and always in the edition-17 NE build. The probe
+// reports rows 1, 16, 17 and 0, the flags (-1 for a block that has none) and
+// workingReals 25.
 TEST_F(ClassSelectionTest, AnAnswerClearsTheSecondColumnSetWhereTheBuildAsks) {
-  const std::string seeded = "\"FactorMatrix(0,2,0)\" = 2.5\n\"FactorMatrix(0,2,5)\" = 1.5\n";
+  const std::string seeded =
+      "\"FactorMatrix(0,2,0)\" = 2.5\n\"FactorMatrix(0,2,1)\" = 1.5\n\"FactorMatrix(0,2,16)\" = 1.25\n"
+      "\"FactorMatrix(0,2,17)\" = 1.75\n\"workingReals(25)\" = 3.5\n";
   const std::string flags = "\"entryFlags(0)\" = 3\n";
   const struct {
     const char* build;
     std::string extra;
     const char* expected;
   } cases[] = {
-      {"ce18cw", flags, "0 0 1"},
-      {"ce18cw", flags + "returnPremiumMode = 0\n", "0 2.5 1"},
-      {"ce18cw", flags + "secondColumnFlag = 0\n", "1.5 2.5 3"},
-      {"ce17ne", "", "0 0 -1"},
+      {"ce18cw", flags, "0 0 1.75 0 1 0"},
+      {"ce18cw", flags + "returnPremiumMode = 0\n", "0 0 1.75 2.5 1 0"},
+      {"ce18cw", flags + "secondColumnFlag = 0\n", "1.5 1.25 1.75 2.5 3 3.5"},
+      {"ce17ne", "", "0 0 1.75 0 -1 0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.build) + " " + c.extra);

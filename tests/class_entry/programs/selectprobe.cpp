@@ -52,10 +52,14 @@ int Probe() {
   report << "replyText " << block.Text("replyText") << "\n";
   report << "selectionDone " << block.Int("selectionDone") << "\n";
   report << "entryIndex " << block.Int("entryIndex") << "\n";
-  // What the answers to prompt 120 left of the second column set of slot 0.
-  report << "secondColumn" << platform::NumberText(block.Real("FactorMatrix", {0, 2, 5}))
-         << platform::NumberText(block.Real("FactorMatrix", {0, 2, 0})) << " "
-         << (block.layout().Find("entryFlags") ? block.Int("entryFlags", {0}) : -1) << "\n";
+  report << "rateSource " << block.Int("rateSource") << "\n";
+  // What the answers to prompt 120 left of the second column set of slot 0:
+  // rows 1, 16, 17 and 0 of FactorMatrix column 2, the entry flags and the
+  // second set's rate (workingReals 25).
+  report << "secondColumn";
+  for (int row : {1, 16, 17, 0}) report << platform::NumberText(block.Real("FactorMatrix", {0, 2, row}));
+  report << " " << (block.layout().Find("entryFlags") ? block.Int("entryFlags", {0}) : -1)
+         << platform::NumberText(block.Real("workingReals", {25})) << "\n";
   report << "description " << platform::RTrim(block.Text("workingTexts", {0})) << "\n";
   return status;
 }
