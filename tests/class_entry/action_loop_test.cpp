@@ -141,6 +141,17 @@ class ActionLoopTest : public ::testing::Test {
     return *program_;
   }
 
+  // The loop started at a level on subline 1 (subline index 0); at the
+  // class level on stored entry 1.
+  void AtLevel(int level, const std::string& keys) {
+    Block();
+    Start(keys);
+    if (level == 3) StoredEntry(1, 0, 1, "Carpentry");
+    SetWord(actionLevel, level);
+    SetWord(pendingSubline, 1);
+    SetWord(chosenEntry, 1);
+  }
+
   // A handler double: notes the level and action, then runs what the test
   // gave for that action.
   void Handle(const std::string& level) {
@@ -251,12 +262,7 @@ TEST_F(ActionLoopTest, TheKeysMoveBetweenTheLevels) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.level) + " " + c.keys);
-    Block();
-    Start(c.keys);
-    if (c.level == 3) StoredEntry(1, 0, 1, "Carpentry");
-    SetWord(actionLevel, c.level);
-    SetWord(pendingSubline, 1);
-    SetWord(chosenEntry, 1);
+    AtLevel(c.level, c.keys);
     EXPECT_EQ(Loop(), c.outcome);
     EXPECT_EQ(Word(actionLevel), c.levelAfter);
     EXPECT_EQ(Word(outputMenuFlag), std::string(c.outcome) == "worksheet" ? 1 : 0);
@@ -400,12 +406,7 @@ TEST_F(ActionLoopTest, LeavingALevelWithChangesGoesToTheWorksheetToRecompute) {
   } cases[] = {{1, "2<Enter><F1>"}, {2, "2<F2>"}, {3, "2<Enter><Enter>"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.level) + " " + c.keys);
-    Block();
-    Start(c.keys);
-    if (c.level == 3) StoredEntry(1, 0, 1, "Carpentry");
-    SetWord(actionLevel, c.level);
-    SetWord(pendingSubline, 1);
-    SetWord(chosenEntry, 1);
+    AtLevel(c.level, c.keys);
     // The double marks bit 2, a change that needs a recompute at every
     // level.
     for (const char* level : {"policy 2", "subline 2", "class 2"}) {

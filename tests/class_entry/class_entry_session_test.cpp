@@ -34,14 +34,6 @@ using ::testing::Not;
 constexpr const char* kWorksheetProbe = GLRATE_TEST_PROGRAM_DIR "/wsprobe";
 constexpr int kLine = 1;
 
-// Replaces the one occurrence of from in text.
-void ReplaceOnce(std::string& text, const std::string& from, const std::string& to) {
-  const std::size_t at = text.find(from);
-  ASSERT_NE(at, std::string::npos) << from;
-  ASSERT_EQ(text.find(from, at + 1), std::string::npos) << from;
-  text.replace(at, from.size(), to);
-}
-
 // The offset of the policy file's record of code 18210, found by its code.
 std::size_t LineStatusRecord(const std::string& policy) {
   constexpr std::size_t kLength = suite::policy::kRecordLength;
@@ -96,15 +88,7 @@ class SampleSessionTest : public SessionFolderTest {
  protected:
   void SetUp() override {
     SessionFolderTest::SetUp();
-    pid_t pid = ::fork();
-    if (pid == 0) {
-      int out = ::open("/dev/null", O_WRONLY);
-      if (out >= 0) ::dup2(out, 1);
-      char* argv[] = {const_cast<char*>(GLRATE_SAMPLE_EXECUTABLE), const_cast<char*>(dir_.c_str()), nullptr};
-      ::execv(GLRATE_SAMPLE_EXECUTABLE, argv);
-      ::_exit(121);
-    }
-    ASSERT_EQ(WaitBounded(pid), 0) << "glrate-sample " << dir_;
+    ASSERT_EQ(LayOutSample(GLRATE_SAMPLE_EXECUTABLE, dir_), 0) << "glrate-sample " << dir_;
     suite_ = Slurp(dir_ / "suite.toml");
     ASSERT_THAT(suite_, HasSubstr("\n\"fileNames(3)\" = \"ws18la\"\n"));
     fs::create_symlink(kWorksheetProbe, dir_ / "prog" / "ws18la");

@@ -27,13 +27,6 @@ using ::testing::Not;
 
 constexpr const char* kProbe = GLRATE_TEST_PROGRAM_DIR "/selectprobe";
 
-void ReplaceOnce(std::string& text, const std::string& from, const std::string& to) {
-  const std::size_t at = text.find(from);
-  ASSERT_NE(at, std::string::npos) << from;
-  ASSERT_EQ(text.find(from, at + 1), std::string::npos) << from;
-  text.replace(at, from.size(), to);
-}
-
 // The description of sample class 61212, which needs both continuations
 // (classes.txt joins its lines with a blank; the 250-character field is
 // blank-padded behind it).
@@ -54,15 +47,7 @@ class ClassSelectionTest : public ::testing::Test {
     dir_ = fs::temp_directory_path() /
            ("glrate-select-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
     fs::remove_all(dir_);
-    pid_t pid = ::fork();
-    if (pid == 0) {
-      int out = ::open("/dev/null", O_WRONLY);
-      if (out >= 0) ::dup2(out, 1);
-      char* argv[] = {const_cast<char*>(GLRATE_SAMPLE_EXECUTABLE), const_cast<char*>(dir_.c_str()), nullptr};
-      ::execv(GLRATE_SAMPLE_EXECUTABLE, argv);
-      ::_exit(121);
-    }
-    ASSERT_EQ(WaitBounded(pid), 0) << "glrate-sample " << dir_;
+    ASSERT_EQ(LayOutSample(GLRATE_SAMPLE_EXECUTABLE, dir_), 0) << "glrate-sample " << dir_;
     suite_ = Slurp(dir_ / "suite.toml");
     ReplaceOnce(suite_, "\n\"fileNames(2)\" = \"ce18la\"\n", "\n\"fileNames(2)\" = \"selectprobe\"\n");
     fs::create_symlink(kProbe, dir_ / "prog" / "selectprobe");

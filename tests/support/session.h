@@ -104,4 +104,27 @@ inline Session RunSession(const std::filesystem::path& dir, const std::string& p
   return session;
 }
 
+// Replaces the one occurrence of from in text; a text with none or more
+// than one is a failure of the test.
+inline void ReplaceOnce(std::string& text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  ASSERT_NE(at, std::string::npos) << from;
+  ASSERT_EQ(text.find(from, at + 1), std::string::npos) << from;
+  text.replace(at, from.size(), to);
+}
+
+// Lays the sample data set out in dir with the glrate-sample program given;
+// its exit status (0 when all went well).
+inline int LayOutSample(const std::string& sample_program, const std::filesystem::path& dir) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    int out = ::open("/dev/null", O_WRONLY);
+    if (out >= 0) ::dup2(out, 1);
+    char* argv[] = {const_cast<char*>(sample_program.c_str()), const_cast<char*>(dir.c_str()), nullptr};
+    ::execv(sample_program.c_str(), argv);
+    ::_exit(121);
+  }
+  return WaitBounded(pid);
+}
+
 }  // namespace glrate::test_support
