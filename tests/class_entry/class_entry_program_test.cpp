@@ -644,6 +644,41 @@ TEST_F(ClassEntryProgramTest, TheEntryStatusNamesTheSlotsEntryUnderTheProgressTi
   }
 }
 
+// The group is read under the progress heading, one status line per slot
+// with a record; slot 0 is current afterwards.
+TEST_F(ClassEntryProgramTest, ReadingTheGroupShowsItsProgressAndEndsOnSlotZero) {
+  Start("");
+  block_.SetInt("policyWords", {35}, 2);
+  const struct {
+    int slot, entry;
+    const char* text;
+  } stored[] = {{0, 1, "Stores"}, {2, 2, "Offices"}};
+  for (const auto& e : stored) {
+    block_.SetInt("entryWords", {e.slot, 0}, static_cast<std::int16_t>(e.entry));
+    block_.SetInt("entryWords", {e.slot, 28}, 2);
+    block_.SetText("entryTexts", {e.slot, 0}, e.text);
+    block_.SetInt("entryRecordTable", {e.entry, 2}, 1);
+  }
+  program_->storage().SaveClassEntries();
+  program_->storage().ClearEntryGroup();
+  for (const auto& e : stored) block_.SetInt("entryWords", {e.slot, 0}, static_cast<std::int16_t>(e.entry));
+  block_.SetInt("entryIndex", {}, 5);
+  block_.SetInt("stepWords", {13}, 1);
+  block_.SetText("substText", {32}, "Reading");
+  block_.SetText("substText", {3}, "Class");
+  block_.SetText("substText", {14}, "Code");
+  program_->LoadEntryGroup();
+  EXPECT_EQ(Row(machine_->console(), 8), "Action  Class Code");
+  const std::string screen = Screen();
+  const std::size_t first = screen.find("Reading");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_NE(screen.find("Reading", first + 1), std::string::npos);
+  EXPECT_EQ(block_.Int("stepWords", {21}), 32);
+  EXPECT_EQ(block_.Int("entryIndex"), 0);
+  EXPECT_EQ(block_.Text("entryTexts", {2, 0}).substr(0, 7), "Offices");
+  EXPECT_EQ(block_.Text("entryTexts", {1, 0}), "");
+}
+
 TEST_F(ClassEntryProgramTest, ATitleLinePromptShowsTitleThenLineThenPrompt) {
   Start("<Enter>");
   block_.SetText("promptText", {58}, "Next prompt");
