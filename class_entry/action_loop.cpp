@@ -13,7 +13,7 @@ namespace glrate::class_entry {
 
 namespace {
 
-using namespace loop_word;
+using namespace step_word;
 
 constexpr int kPolicyLevel = 1;
 constexpr int kSublineLevel = 2;

@@ -6,25 +6,10 @@
 #pragma once
 
 #include "class_entry/class_entry_program.h"
+#include "class_entry/step_words.h"
 #include "handover/image.h"
 
 namespace glrate::class_entry {
-
-// stepWords elements of the loop.
-namespace loop_word {
-inline constexpr int changeFlag = 7;
-inline constexpr int progressDisplay = 13;
-inline constexpr int policyChangeWord = 40;
-inline constexpr int recomputeFlag = 42;
-inline constexpr int outputMenuFlag = 43;
-inline constexpr int pendingSubline = 73;
-inline constexpr int actionLevel = 117;
-inline constexpr int levelDone = 118;
-inline constexpr int pendingAction = 128;
-inline constexpr int chosenEntry = 130;
-inline constexpr int policyLevelChangeWord = 170;
-inline constexpr int sublineLevelChangeWord = 171;
-}  // namespace loop_word
 
 // Runs while actionLevel mod 4 is above 0, one pass per level visit;
 // returns at level 0 unless a level change or an action went to the

@@ -7,6 +7,7 @@
 
 #include "class_entry/action_loop.h"
 #include "class_entry/class_entry_steps.h"
+#include "class_entry/step_words.h"
 #include "handover/layout.h"
 #include "handover/program_block.h"
 #include "handover/views.h"
@@ -22,10 +23,6 @@ namespace {
 // stepWords elements and other word numbers the spine reads.
 constexpr int kLineOfBusinessWord = 3;
 constexpr int kDirectClassCodeModeWord = 0;
-constexpr int kPolicyChangeWord = 40;
-constexpr int kRecomputeFlag = 42;
-constexpr int kOutputMenuFlag = 43;
-constexpr int kActionLevel = 117;
 constexpr int kWorksheetProgram = 3;
 constexpr int kHeadingRow = 16;
 constexpr int kActionPrompt = 80;
@@ -143,11 +140,11 @@ void ClassEntryProgram::ProgramBody() {
   const int surcharge = rules_.SurchargeQuestionEnabled ? 1 : 0;
   *OverrideLock = 0;
   if (block_.Int("lineStatus", {0, line}) == 0) {
-    if (stepWords[kActionLevel] == 0) {
+    if (stepWords[step_word::actionLevel] == 0) {
       trap_.Call(steps_.PolicyStepMachine);
       *OverrideLock = 1;
-      stepWords[kRecomputeFlag] = 1;
-      stepWords[kOutputMenuFlag] = 1;
+      stepWords[step_word::recomputeFlag] = 1;
+      stepWords[step_word::outputMenuFlag] = 1;
       LeaveBy(&ClassEntryProgram::ChainToWorksheet);
       return;
     }
@@ -156,13 +153,13 @@ void ClassEntryProgram::ProgramBody() {
     LeaveBy(&ClassEntryProgram::LeaveClassEntry);
     return;
   }
-  if (stepWords[kActionLevel] == 0) {
+  if (stepWords[step_word::actionLevel] == 0) {
     handover::IntTable actionNumber(block_, "actionNumber");
     *actionNumber = 1;
     trap_.Call(steps_.PolicyActions);
     *actionNumber = 2;
     trap_.Call(steps_.PolicyActions);
-    if (stepWords[kPolicyChangeWord] > 0) trap_.Call(steps_.ClosePolicyLevel);
+    if (stepWords[step_word::policyChangeWord] > 0) trap_.Call(steps_.ClosePolicyLevel);
   }
   block_.SetInt("fieldAttr", {kActionPrompt, kFieldMaximum}, static_cast<std::int16_t>(12 + surcharge));
   trap_.Call(steps_.ActionLoop);

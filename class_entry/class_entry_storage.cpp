@@ -55,15 +55,17 @@ void ClassEntryStorage::KeepExtras(int slot, const rating::EntrySlotExtras& extr
   entryCarriedValues_(slot, 1) = extras.carried2;
 }
 
-void ClassEntryStorage::ShowStatus() {
-  handover::IntTable& stepWords = stepWords_;
-  if (stepWords[kProgressDisplayWord] != 1) return;
-  const int slot = *entryIndex_;
-  rating::StatusBlock(console_, block_.Text("substText", {stepWords[kProgressTitleWord]}),
-                      block_.Int("entryWords", {slot, 0}), block_.Real("entryReals", {slot, 0}),
-                      block_.Text("entryTexts", {slot, 0}), block_.Int("screenColors", {3}),
-                      block_.Int("screenColors", {1}));
+void ShowEntryStatus(handover::Image& block, platform::Console& console) {
+  handover::IntTable stepWords(block, "stepWords");
+  if (stepWords[step_word::progressDisplay] != 1) return;
+  const int slot = block.Int("entryIndex");
+  rating::StatusBlock(console, block.Text("substText", {stepWords[step_word::progressTitle]}),
+                      block.Int("entryWords", {slot, 0}), block.Real("entryReals", {slot, 0}),
+                      block.Text("entryTexts", {slot, 0}), block.Int("screenColors", {3}),
+                      block.Int("screenColors", {1}));
 }
+
+void ClassEntryStorage::ShowStatus() { ShowEntryStatus(block_, console_); }
 
 void ClassEntryStorage::ReadClassEntry() {
   rating::EntryGroupTables& group = group_;
@@ -89,7 +91,7 @@ void ClassEntryStorage::ReadClassEntry() {
       group.entryWords(k, 1) == 0) {
     policyWords[kEntryGroupSizeWord] = static_cast<std::int16_t>(groupSize - 1);
     handover::IntTable& stepWords = stepWords_;
-    stepWords[kRunningEntryStepWord] = stepWords[kRunningEntryStepWord] - 1;
+    stepWords[step_word::runningEntry] = stepWords[step_word::runningEntry] - 1;
   }
 
   if (variant_.TextRecords) {
@@ -108,7 +110,7 @@ void ClassEntryStorage::WriteClassEntry() {
   handover::IntTable& stepWords = stepWords_;
   const int k = *entryIndex_;
   const int e = group.entryWords(k, 0);
-  stepWords[kProgressTitleWord] = kWriteTitle;
+  stepWords[step_word::progressTitle] = kWriteTitle;
   if (entryRecordTable(e, kRecordColumn) == 0) entryRecordTable(e, kRecordColumn) = AllocateRecord();
   group.entryWords(k, 2) = entryRecordTable(e, kStatusColumn).Get();
   entryRecordTable(e, kSublineColumn) = group.entryWords(k, 1).Get();
@@ -152,7 +154,7 @@ void ClassEntryStorage::DeleteClassEntry() {
   const int e = group.entryWords(k, 0);
   const int p = group.entryWords(k, kLinkedEntryWord);
   if (entryRecordTable(e, kRecordColumn) == 0) return;
-  stepWords[kProgressTitleWord] = kDeleteTitle;
+  stepWords[step_word::progressTitle] = kDeleteTitle;
 
   const int subline = entryRecordTable(e, kSublineColumn);
   if (subline == 0 && p != 0) {
@@ -179,7 +181,7 @@ void ClassEntryStorage::LoadEntryGroup() {
   handover::IntTable& entryWords = group_.entryWords;
   handover::IntTable& entryRecordTable = entryRecordTable_;
   handover::IntTable& stepWords = stepWords_;
-  stepWords[kProgressTitleWord] = kReadTitle;
+  stepWords[step_word::progressTitle] = kReadTitle;
   // groupSize is read on every turn: the group cut may shorten the group
   // while it is read.
   for (int k = 0; k <= policyWords_[kEntryGroupSizeWord]; ++k) {

@@ -5,9 +5,9 @@
 // given out from lastRecordNumber, is never given out again.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
+#include "class_entry/step_words.h"
 #include "handover/image.h"
 #include "handover/views.h"
 #include "platform/channels.h"
@@ -21,9 +21,6 @@ namespace glrate::class_entry {
 inline constexpr int kLastRecordNumberWord = 9;   // policyWords
 inline constexpr int kEntryCountWord = 33;        // policyWords
 inline constexpr int kEntryGroupSizeWord = 35;    // policyWords
-inline constexpr int kRunningEntryStepWord = 6;   // stepWords
-inline constexpr int kProgressDisplayWord = 13;   // stepWords
-inline constexpr int kProgressTitleWord = 21;     // stepWords
 inline constexpr int kReadTitle = 32;             // substText titles of the status line
 inline constexpr int kWriteTitle = 31;
 inline constexpr int kDeleteTitle = 30;
@@ -44,6 +41,10 @@ inline constexpr std::int16_t kNoCompanion = 2;
 // What the screen says when entryRecordTable has no row left.
 inline constexpr const char* kEntryTableFullMessage = "No room for another class entry on this policy.";
 inline constexpr int kMessageRow = 24;
+
+// The progress line of the entry in slot entryIndex, under the title
+// substText (progressTitle); nothing unless progressDisplay is 1.
+void ShowEntryStatus(handover::Image& block, platform::Console& console);
 
 class ClassEntryStorage {
  public:

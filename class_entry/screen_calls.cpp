@@ -4,6 +4,7 @@
 #include <string>
 
 #include "class_entry/class_entry_program.h"
+#include "class_entry/step_words.h"
 #include "handover/views.h"
 #include "platform/basic_text.h"
 #include "rating/status_block.h"
@@ -16,8 +17,6 @@ namespace glrate::class_entry {
 namespace {
 
 constexpr int kHeadingRow = 16;
-constexpr int kProgressDisplay = 13;
-constexpr int kProgressTitle = 21;
 constexpr int kGroupSizeWord = 35;
 constexpr int kMirroredWords = 30;
 constexpr int kMirroredTexts = 5;
@@ -80,7 +79,7 @@ void ClassEntryProgram::ShowTitleLine() {
 
 void ClassEntryProgram::ShowActionHeader() {
   handover::IntTable stepWords(block_, "stepWords");
-  if (stepWords[kProgressDisplay] != 1) return;
+  if (stepWords[step_word::progressDisplay] != 1) return;
   platform::Console& console = machine_.console();
   block_.SetInt("firstRow", {}, 5);
   ShowScreenTitle();
@@ -99,19 +98,11 @@ void ClassEntryProgram::ShowActionHeader() {
   console.NewLine();
 }
 
-void ClassEntryProgram::ShowEntryStatus() {
-  handover::IntTable stepWords(block_, "stepWords");
-  if (stepWords[kProgressDisplay] != 1) return;
-  const int slot = block_.Int("entryIndex");
-  rating::StatusBlock(machine_.console(), block_.Text("substText", {stepWords[kProgressTitle]}),
-                      block_.Int("entryWords", {slot, 0}), block_.Real("entryReals", {slot, 0}),
-                      block_.Text("entryTexts", {slot, 0}), block_.Int("screenColors", {3}),
-                      block_.Int("screenColors", {1}));
-}
+void ClassEntryProgram::ShowEntryStatus() { class_entry::ShowEntryStatus(block_, machine_.console()); }
 
 void ClassEntryProgram::LoadEntryGroup() {
   handover::IntTable stepWords(block_, "stepWords");
-  stepWords[kProgressTitle] = kReadTitle;
+  stepWords[step_word::progressTitle] = kReadTitle;
   ShowActionHeader();
   storage_.LoadEntryGroup();
   block_.SetInt("entryIndex", {}, 0);

@@ -29,7 +29,7 @@ namespace glrate::class_entry {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace loop_word;
+using namespace step_word;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;

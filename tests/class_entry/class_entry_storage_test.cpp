@@ -253,19 +253,19 @@ TEST_F(ClassEntryStorageTest, GroupCutNeverEmptiesAOneSlotGroup) {
   Put(1, 1, 0, "Premises", 1, 2);
   block_.SetInt("entryIndex", {}, 1);
   storage_.WriteClassEntry();
-  block_.SetInt("stepWords", {kRunningEntryStepWord}, 8);
+  block_.SetInt("stepWords", {step_word::runningEntry}, 8);
   storage_.LoadEntryGroup();
   EXPECT_EQ(block_.Int("policyWords", {kEntryGroupSizeWord}), 0);
-  EXPECT_EQ(block_.Int("stepWords", {kRunningEntryStepWord}), 7);
+  EXPECT_EQ(block_.Int("stepWords", {step_word::runningEntry}), 7);
 
   block_.SetInt("entryWords", {0, 0}, 1);
   storage_.LoadEntryGroup();
   EXPECT_EQ(block_.Int("policyWords", {kEntryGroupSizeWord}), 0);
-  EXPECT_EQ(block_.Int("stepWords", {kRunningEntryStepWord}), 7);
+  EXPECT_EQ(block_.Int("stepWords", {step_word::runningEntry}), 7);
 }
 
 TEST_F(ClassEntryStorageTest, UnwrittenEntryDeletesWithoutTrace) {
-  block_.SetInt("stepWords", {kProgressDisplayWord}, 1);
+  block_.SetInt("stepWords", {step_word::progressDisplay}, 1);
   block_.SetText("substText", {30}, "Deleting");
   Put(0, 1, 2, "Never written");
   storage_.DeleteClassEntry();
@@ -280,7 +280,7 @@ TEST_F(ClassEntryStorageTest, StatusLineShowsTheWriteTitleOnlyWhenAsked) {
   Put(0, 1, 2, "Shown");
   storage_.WriteClassEntry();
   EXPECT_EQ(Row(console_, 1), "");
-  block_.SetInt("stepWords", {kProgressDisplayWord}, 1);
+  block_.SetInt("stepWords", {step_word::progressDisplay}, 1);
   console_.Locate(1, 1);
   storage_.WriteClassEntry();
   EXPECT_EQ(Row(console_, 1).substr(0, 7), "Writing");
