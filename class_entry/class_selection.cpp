@@ -15,6 +15,7 @@
 #include "rating/class_rates.h"
 #include "rating/class_search.h"
 #include "rating/formatting.h"
+#include "rating/record_fields.h"
 #include "rating/steps.h"
 #include "rating/text_search.h"
 
@@ -60,14 +61,8 @@ constexpr int kSecondColumnFirstRow = 1;
 constexpr int kSecondColumnLastRow = 16;
 constexpr int kSecondColumnEntryFlag = 1;
 
-// Bytes of a class record and of a continuation.
-constexpr int kContinuationCountByte = 7;
-constexpr int kPremisesLimitTableByte = 10;
-constexpr int kProductsLimitTableByte = 12;
-constexpr int kClassBitsByte = 14;
-constexpr int kCodeByte = 3;
+// What the search reads of a first continuation.
 constexpr int kSearchedContinuation = 121;    // characters 7 to 127
-constexpr int kContinuationTextByte = 7;
 constexpr std::int16_t kProtectiveBits = 16;
 
 constexpr int kLargestRecordNumber = 32767;
@@ -78,29 +73,6 @@ bool IsReplyCode(const Image& block, const std::string& reply) {
 
 std::int16_t SublineEntryCount(const Image& block) {
   return block.Int("sublineResultWords", {block.Int("sublineIndex"), kSublineEntryCountColumn});
-}
-
-// A word of a record by 1-based byte position; one that does not lie in the
-// record is error 5, as CVI of a short MID$ was.
-std::int16_t WordAt(std::string_view record, int position) {
-  if (position < 1 || position + 1 > static_cast<int>(record.size())) {
-    platform::Raise(platform::err::kIllegalFunctionCall);
-  }
-  return platform::ReadLe16(reinterpret_cast<const unsigned char*>(record.data()) + (position - 1));
-}
-
-float SingleAt(std::string_view record, int position) {
-  if (position < 1 || position + 3 > static_cast<int>(record.size())) {
-    platform::Raise(platform::err::kIllegalFunctionCall);
-  }
-  return platform::MbfToFloat(reinterpret_cast<const unsigned char*>(record.data()) + (position - 1));
-}
-
-unsigned char ByteAt(std::string_view record, int position) {
-  if (position < 1 || position > static_cast<int>(record.size())) {
-    platform::Raise(platform::err::kIllegalFunctionCall);
-  }
-  return static_cast<unsigned char>(record[position - 1]);
 }
 
 // The search buffer over a record just read: its first searchRecordLength
@@ -116,11 +88,11 @@ std::string_view SearchBuffer(const std::string& record, int length) {
 bool IsHit(std::string_view t, int subline, int position) {
   switch (subline) {
     case 0:
-      return position > 0 && WordAt(t, kPremisesLimitTableByte) > 0;
+      return position > 0 && rating::WordAt(t, rating::kPremisesLimitTableByte) > 0;
     case 1:
-      return position > 0 && WordAt(t, kProductsLimitTableByte) > 0;
+      return position > 0 && rating::WordAt(t, rating::kProductsLimitTableByte) > 0;
     case 2:
-      return WordAt(t, kClassBitsByte) == kProtectiveBits;
+      return rating::WordAt(t, rating::kClassBitsByte) == kProtectiveBits;
     default:
       return false;
   }
@@ -188,15 +160,15 @@ void SearchRecordsPage(Image& block, platform::Channels& channels) {
     }
     aheadRecord = 0;
     const std::string_view buffer = SearchBuffer(record, length);
-    if (WordAt(buffer, 1) == r) {
+    if (rating::WordAt(buffer, 1) == r) {
       t.assign(buffer);
-      if (ByteAt(buffer, kContinuationCountByte) > 0) {
+      if (rating::ByteAt(buffer, rating::kContinuationCountByte) > 0) {
         if (r == kLargestRecordNumber) platform::Raise(platform::err::kOverflow);
         ahead = channels.Get(channel, r + 1);
         aheadRecord = r + 1;
         const std::string_view continuation = SearchBuffer(ahead, length);
-        if (continuation.size() >= kContinuationTextByte) {
-          t.append(continuation.substr(kContinuationTextByte - 1, kSearchedContinuation));
+        if (continuation.size() >= rating::kContinuationTextByte) {
+          t.append(continuation.substr(rating::kContinuationTextByte - 1, kSearchedContinuation));
         }
       }
       const std::string_view description =
@@ -284,7 +256,7 @@ void ShowSearchList(ClassEntryProgram& program) {
           console.Print(platform::FormatUsing("###", platform::UsingItem(i)));
           console.Color(screenColors[0]);
         }
-        console.Print(platform::PrintedNumber(SingleAt(shown, kCodeByte)));
+        console.Print(platform::PrintedNumber(rating::SingleAt(shown, rating::kCodeByte)));
         console.Print(platform::Mid(shown, rating::kClassDescriptionStart, kListedDescription));
         console.NewLine();
       }

@@ -4,6 +4,7 @@
 
 #include "platform/mbf.h"
 #include "platform/runtime_error.h"
+#include "rating/record_fields.h"
 #include "rating/table_helpers.h"
 
 namespace glrate::rating {
@@ -18,16 +19,6 @@ constexpr int kSource3Name = 9;
 constexpr int kSource4Name = 14;
 constexpr int kFirstClassRecord = 2;
 constexpr float kRateScale = 1000.0f;
-
-// The single at a 1-based byte position; one that does not lie wholly in
-// the record is error 5, as CVS of a short MID$ was.
-float SingleAt(std::string_view record, long long position) {
-  if (position < 1 || position + 3 > static_cast<long long>(record.size())) {
-    platform::Raise(platform::err::kIllegalFunctionCall);
-  }
-  return platform::MbfToFloat(
-      reinterpret_cast<const unsigned char*>(record.data()) + static_cast<std::size_t>(position - 1));
-}
 
 float ColumnValue(std::string_view record, int column) {
   return SingleAt(record, 4LL * column + 1) / kRateScale;

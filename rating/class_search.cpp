@@ -2,20 +2,15 @@
 
 #include "handover/views.h"
 #include "platform/basic_text.h"
-#include "platform/mbf.h"
-#include "platform/runtime_error.h"
 #include "rating/class_file.h"
+#include "rating/record_fields.h"
 
 namespace glrate::rating {
 
 namespace {
 
 constexpr long long kFirstClassRecord = 2;
-constexpr int kCodeByte = 3;
-constexpr int kContinuationCountByte = 7;
-constexpr int kContinuationTextByte = 7;
 constexpr int kPremiumBaseByte = 8;
-constexpr int kLimitTableByte = 10;  // subline 0; subline 1 and the class bits follow
 constexpr int kBasicLimitsByte = 16;
 constexpr int kWord19Byte = 32;
 constexpr int kWord26Byte = 34;
@@ -23,18 +18,6 @@ constexpr int kPremiumBaseNameBase = 16;
 // Each continuation record belongs to the class before it, and a class has
 // at most two.
 constexpr int kMaxStepsBack = 2;
-
-// Numbers of a record or hit by 1-based byte position; one that does not
-// lie wholly in the text is error 5, as CVI/CVS of a short MID$ was.
-std::int16_t WordAt(std::string_view d, int position) {
-  if (position < 1 || position + 1 > static_cast<int>(d.size())) platform::Raise(platform::err::kIllegalFunctionCall);
-  return platform::ReadLe16(reinterpret_cast<const unsigned char*>(d.data()) + (position - 1));
-}
-
-float SingleAt(std::string_view d, int position) {
-  if (position < 1 || position + 3 > static_cast<int>(d.size())) platform::Raise(platform::err::kIllegalFunctionCall);
-  return platform::MbfToFloat(reinterpret_cast<const unsigned char*>(d.data()) + (position - 1));
-}
 
 bool IsContinuation(std::string_view record) { return WordAt(record, 1) < 0; }
 
@@ -117,7 +100,7 @@ void UnpackClassRecord(handover::Image& block, std::string_view d) {
 
   const std::int16_t premiumBase = WordAt(d, kPremiumBaseByte);
   workingWords[15] = premiumBase;
-  for (int i = 0; i < 3; ++i) workingWords[16 + i] = WordAt(d, kLimitTableByte + 2 * i);
+  for (int i = 0; i < 3; ++i) workingWords[16 + i] = WordAt(d, kPremisesLimitTableByte + 2 * i);
   const std::int16_t word19 = WordAt(d, kWord19Byte);
   workingWords[19] = word19;
   entryWords(slot, 19) = word19;

@@ -20,6 +20,13 @@
 namespace glrate::rating {
 
 inline constexpr int kClassDescriptionStart = 51;
+// Bytes of a class record (1-based), and where a continuation's text starts.
+inline constexpr int kCodeByte = 3;
+inline constexpr int kContinuationCountByte = 7;
+inline constexpr int kContinuationTextByte = 7;
+inline constexpr int kPremisesLimitTableByte = 10;  // subline 0 (and 2)
+inline constexpr int kProductsLimitTableByte = 12;  // subline 1
+inline constexpr int kClassBitsByte = 14;
 inline constexpr int kFirstContinuationLength = 122;   // bytes 7-128
 inline constexpr int kSecondContinuationLength = 50;   // bytes 7-56
 inline constexpr int kClassRecordDataLength = 300;
