@@ -47,6 +47,9 @@ constexpr int kLocationBit = 3;
 
 constexpr std::int16_t kNoReturnPremium = -1;
 
+// An action prompt that fails this many times in a row is not asked again.
+constexpr int kPromptErrorsBeforeLeaving = 2;
+
 // Entry, subline and policy statuses: 4 carried unchanged, 5 changed; 2, 3,
 // 5 and 6 are the statuses that make a subline or the policy changed.
 constexpr std::int16_t kUnchanged = 4;
@@ -73,7 +76,9 @@ std::int16_t Magnitude(int value) {
 // What every level visit starts from: the visit's change words cleared, the
 // subline of levels 2 and 3 taken from the one chosen at the policy level,
 // and at level 3 the chosen entry read into slot 0 and the working set.
-void StartLevel(ClassEntryProgram& program) {
+// False when the chosen entry could not be read: the visit is over before
+// it began, and the user is back at the subline level.
+bool StartLevel(ClassEntryProgram& program) {
   handover::Image& block = program.block();
   handover::IntTable stepWords(block, "stepWords");
   const int level = stepWords[actionLevel];
@@ -101,9 +106,17 @@ void StartLevel(ClassEntryProgram& program) {
     program.storage().ClearEntryGroup();
     block.SetInt("entryIndex", {}, 0);
     block.SetInt("entryWords", {0, 0}, stepWords[chosenEntry]);
-    program.trap().Call([&] { program.storage().ReadClassEntry(); });
+    if (!program.trap().Call([&] { program.storage().ReadClassEntry(); return true; }, false)) {
+      // Whatever of the entry was unpacked before the error is no entry:
+      // worked on and left, it would be stored over the good records. The
+      // slot is emptied again and nothing reaches the working set.
+      program.storage().ClearEntryGroup();
+      stepWords[actionLevel] = kSublineLevel;
+      return false;
+    }
     program.LoadWorkingEntry();
   }
+  return true;
 }
 
 bool ReplyIs(handover::Image& block, const char* code) { return block.Text("replyText") == block.Text(code); }
@@ -117,20 +130,29 @@ void ActionLoop(ClassEntryProgram& program) {
   platform::Trap& trap = program.trap();
   if (stepWords[actionLevel] == 0) stepWords[actionLevel] = kPolicyLevel;
   while (stepWords[actionLevel] % 4 > 0) {
-    StartLevel(program);
+    if (!StartLevel(program)) continue;
     const int level = stepWords[actionLevel];
     stepWords[levelDone] = 0;
+    int promptErrors = 0;  // in a row at this level's prompt, no action run between
     while (stepWords[levelDone] == 0) {
       if (level == kPolicyLevel) stepWords[policyChangeWord] = stepWords[policyLevelChangeWord].Get();
       if (level == kSublineLevel) stepWords[policyChangeWord] = stepWords[sublineLevelChangeWord].Get();
       if (stepWords[pendingAction] != 0) {
         *actionNumber = stepWords[pendingAction].Get();
         stepWords[pendingAction] = 0;
-      } else if (!trap.Call([&] { AskAction(program); return true; }, false)) {
+        promptErrors = 0;
+      } else if (trap.Call([&] { AskAction(program); return true; }, false)) {
+        promptErrors = 0;
+      } else if (++promptErrors < kPromptErrorsBeforeLeaving) {
         // The prompt was cut short by an error: nothing was chosen, so
         // nothing runs (actionNumber still names the last action taken) and
         // the level asks again.
         continue;
+      } else {
+        // The same prompt failed again with nothing done in between: it
+        // would fail for ever, so the user leaves the level as with F1.
+        promptErrors = 0;
+        block.SetText("replyText", {}, block.Text("replyCodeF1"));
       }
       if (*actionNumber != 0) block.SetText("titleText", {}, block.Text(ActionNames(level), {*actionNumber - 1}));
       if (ReplyIs(block, "replyCodeF1") || ReplyIs(block, "replyCodeF2") || ReplyIs(block, "replyCodeF3") ||

@@ -18,6 +18,7 @@
 #include "handover/layout.h"
 #include "platform/faults.h"
 #include "platform/headless.h"
+#include "platform/keyboard.h"
 #include "platform/trap.h"
 #include "rating/build_rules.h"
 #include "rating/work_file_records.h"
@@ -33,6 +34,7 @@ using namespace step_word;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 // The description as the records hold it, padded to its field.
 std::string Trimmed(std::string text) { return text.erase(text.find_last_not_of(' ') + 1); }
@@ -42,6 +44,39 @@ std::string Trimmed(std::string text) { return text.erase(text.find_last_not_of(
 struct Started {
   std::string program;
 };
+
+// Keys served one by one. Each read notes whether the error screen asked
+// for it (the cursor waits behind its last line), and a test can act on the
+// block when a given key is read.
+class NotingKeys : public platform::KeySource {
+ public:
+  NotingKeys(const platform::Console& console, std::vector<std::string> keys)
+      : console_(console), keys_(std::move(keys)) {}
+  std::string WaitKey() override {
+    if (served_ == keys_.size()) throw platform::ProgramEnd{3};
+    std::string row;
+    for (int column = 1; column < console_.Column(); ++column) {
+      row += static_cast<char>(console_.At(console_.Row(), column).character);
+    }
+    atErrorScreen.push_back(row == "Press Return to Continue");
+    const std::size_t n = served_++;
+    if (onKey) onKey(n);
+    return keys_[n];
+  }
+  std::optional<std::string> PollKey() override { return std::nullopt; }
+
+  std::vector<bool> atErrorScreen;
+  std::function<void(std::size_t)> onKey;
+
+ private:
+  const platform::Console& console_;
+  std::vector<std::string> keys_;
+  std::size_t served_ = 0;
+};
+
+const std::string kEnterKey(1, platform::key::kEnter);
+const std::string kF1Key = platform::key::Extended(platform::key::kF1);
+const std::string kF3Key = platform::key::Extended(platform::key::kF1 + 2);
 
 constexpr int kIntegerField = static_cast<int>(screen::FieldTypeCode::IntegerField);
 constexpr int kPromptOnly = static_cast<int>(screen::FieldTypeCode::PromptOnlyField);
@@ -555,12 +590,149 @@ TEST_F(ActionLoopTest, AnActionPromptCutShortByAnErrorRunsNoAction) {
   actions_["policy 2"] = [&] {
     block_->SetInt("fieldAttr", {80, screen::field_attr::positionTable}, 1);
   };
-  EXPECT_EQ(Loop(), "keys ended");
+  // Asked again after the first error screen; the second leaves the policy
+  // level as F1 would, which ends the loop.
+  EXPECT_EQ(Loop(), "returned");
+  EXPECT_EQ(Word(actionLevel), 0);
   EXPECT_THAT(calls_, ElementsAre("policy 2"));
   const std::string screens = Screens();
   const std::size_t first = screens.find("TKD Error code 9");
   ASSERT_NE(first, std::string::npos);
   EXPECT_NE(screens.find("TKD Error code 9", first + 1), std::string::npos) << "the prompt was asked again";
+}
+
+// A prompt that fails every time it is shown would bring the error screen
+// back for ever: the second error in a row leaves the level as F1 would.
+// Each key the error screen reads is one error; the key after the two goes
+// to the prompt of the level above, which still works.
+TEST_F(ActionLoopTest, AnActionPromptFailingTwiceInARowLeavesTheLevelAsF1Would) {
+  const struct {
+    int level;
+    int prompt;
+    std::vector<std::string> keys;
+    const char* outcome;
+    int levelAfter;
+  } cases[] = {
+      {1, 80, {kEnterKey, kEnterKey}, "returned", 0},
+      {2, 96, {kEnterKey, kEnterKey, kF3Key}, "worksheet", 1},
+      {3, 99, {kEnterKey, kEnterKey, kF3Key}, "worksheet", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.level);
+    calls_.clear();
+    AtLevel(c.level, "");
+    NotingKeys keys(machine_->console(), c.keys);
+    machine_->keyboard().SetSource(&keys);
+    block_->SetInt("fieldAttr", {c.prompt, screen::field_attr::positionTable}, 1);
+    if (c.level == 3) block_->SetInt("returnPremiumMode", {}, 0);
+    EXPECT_EQ(Loop(), c.outcome);
+    EXPECT_EQ(Word(actionLevel), c.levelAfter);
+    EXPECT_THAT(calls_, IsEmpty());
+    std::vector<bool> expected(c.keys.size(), false);
+    expected[0] = expected[1] = true;
+    EXPECT_EQ(keys.atErrorScreen, expected);
+    // F1 at the class level stores and saves the entry: the record is
+    // written again, with its status from the table.
+    if (c.level == 3) {
+      EXPECT_EQ(Trimmed(StoredDescription(1)), "Carpentry");
+    }
+    program_.reset();
+    machine_.reset();
+  }
+}
+
+// An action run between two errors at the prompt starts the count again:
+// only two errors with nothing done between them leave the level.
+TEST_F(ActionLoopTest, AnActionBetweenTwoPromptErrorsKeepsTheLevel) {
+  AtLevel(2, "");
+  // "2" chooses subline action 2 (one key); three error screens; F3 at the
+  // policy level's prompt.
+  NotingKeys keys(machine_->console(), {"2", kEnterKey, kEnterKey, kEnterKey, kF3Key});
+  machine_->keyboard().SetSource(&keys);
+  actions_["subline 2"] = [&] {
+    block_->SetInt("fieldAttr", {96, screen::field_attr::positionTable}, 1);
+  };
+  // Read at the first error screen: an action queued, so one runs before
+  // the prompt is shown again.
+  keys.onKey = [&](std::size_t n) {
+    if (n == 1) SetWord(pendingAction, 3);
+  };
+  EXPECT_EQ(Loop(), "worksheet");
+  EXPECT_THAT(calls_, ElementsAre("subline 2", "subline 3"));
+  EXPECT_THAT(keys.atErrorScreen, ElementsAre(false, true, true, true, false));
+  EXPECT_EQ(Word(actionLevel), 1);
+  program_.reset();
+  machine_.reset();
+}
+
+// A read error at the class level's start loads nothing: the user is back
+// at the subline level, leaving it writes nothing, and the entry's records
+// stay on file byte for byte. The keys: Enter at the error screen,
+// F1 (at the subline level it goes up), F3 (the worksheet from the policy
+// level). The edition-17 unpack fails at its end on a status word of 0
+// (Log2Rounded of 0 is error 5), after the words, texts and reals are read.
+TEST_F(ActionLoopTest, AnEntryThatCannotBeReadAtTheClassLevelStaysOnFileAsItWas) {
+  // 86 characters: 70 in the entry record, 16 in the text record.
+  const std::string description =
+      "Carpentry - interior finish work in dwellings and offices, not exceeding three stories";
+  ASSERT_EQ(description.size(), 86u);
+  const struct {
+    const char* what;
+    const rating::BuildRules* rules;
+    int faultyRead;  // 0: none; the stored status word is damaged instead
+    const char* message;
+  } cases[] = {
+      {"the entry record", &rating::kCe18la, 1, "TKD Error code 71"},
+      {"the text record", &rating::kCe18la, 2, "TKD Error code 71"},
+      {"a damaged status word", &rating::kCe17cw, 0, "TKD Error code 5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    calls_.clear();
+    Block(*c.rules);
+    Start("<Enter><F1><F3>");
+    StoredEntry(3, 1, 3, description);
+    block_->SetText("workingTexts", {0}, "untouched");
+    const int record = block_->Int("entryRecordTable", {3, kRecordColumn});
+    ASSERT_GT(record, 0);
+    if (c.faultyRead == 0) {
+      // Bytes 638-639, the status bit word, zeroed.
+      std::string bytes = machine_->channels().Get(platform::kWorkFileChannel, record);
+      bytes.replace(637, 2, std::string(2, '\0'));
+      machine_->channels().Put(platform::kWorkFileChannel, record, bytes);
+    } else {
+      machine_->channels().Faults().Arm(platform::FaultKind::kRead, c.faultyRead, platform::err::kDiskNotReady);
+    }
+    const std::string before = test_support::Slurp(dir_ / "WORK");
+    std::vector<int> row;
+    for (int column = 0; column <= kTextRecordColumn; ++column) {
+      row.push_back(block_->Int("entryRecordTable", {3, column}));
+    }
+    const int lastRecord = block_->Int("policyWords", {kLastRecordNumberWord});
+    SetWord(actionLevel, 3);
+    SetWord(pendingSubline, 2);
+    SetWord(chosenEntry, 3);
+    block_->SetInt("returnPremiumMode", {}, 0);
+
+    EXPECT_EQ(Loop(), "worksheet");
+    EXPECT_THAT(Screens(), HasSubstr(c.message));
+    // The class level's prompt never came: F1 went up from the subline
+    // level, and F3 went to the worksheet from the policy level.
+    EXPECT_THAT(Screens(), Not(HasSubstr("Code Number")));
+    EXPECT_EQ(Word(actionLevel), 1);
+    EXPECT_THAT(calls_, IsEmpty());
+    EXPECT_TRUE(test_support::Slurp(dir_ / "WORK") == before) << "the work file was written";
+    for (int column = 0; column <= kTextRecordColumn; ++column) {
+      EXPECT_EQ(block_->Int("entryRecordTable", {3, column}), row[column]) << column;
+    }
+    EXPECT_EQ(block_->Int("policyWords", {kLastRecordNumberWord}), lastRecord);
+    // Nothing of the entry reached the slot or the working set.
+    EXPECT_EQ(block_->Int("entryWords", {0, 0}), 0);
+    EXPECT_EQ(block_->Text("entryTexts", {0, 0}), "");
+    EXPECT_EQ(block_->Text("workingTexts", {0}), "untouched");
+    program_.reset();
+    machine_.reset();
+  }
 }
 
 // A save that fails when the class level is left keeps the level and the
