@@ -153,8 +153,9 @@ void ClassEntryProgram::LoadWorkingEntry() {
 }
 
 void ClassEntryProgram::StoreWorkingEntry() {
+  // No group-size guard here, unlike the load: a store skipped in silence
+  // would lose the entry's answers. A slot outside the tables is error 9.
   const int slot = block_.Int("entryIndex");
-  if (slot < 0 || slot > block_.Int("policyWords", {kGroupSizeWord})) return;
   WorkingSetTables t(block_);
   auto& [entryWords, entryRecordTable, workingWords, entryTexts, workingTexts, entryReals, workingReals,
          FactorMatrix] = t;

@@ -170,10 +170,18 @@ TEST_F(ClassEntryProgramTest, TheTrapShowsTheErrorAndLeavesItsClassInTitleWidth)
   for (const auto& c : cases) {
     ClassEntryProgram& program = Start("<Enter>");
     block_.SetText("scratchText", {}, "scratch");
-    bool after = false;
-    program.trap().Call([&] { platform::Raise(c.number); });
-    after = true;
-    EXPECT_TRUE(after);
+    // The routine that raised is abandoned where it stood, and its caller
+    // goes on as if it had returned.
+    std::vector<std::string> ran;
+    EXPECT_NO_THROW(program.trap().Call([&] {
+      program.trap().Call([&] {
+        ran.push_back("raised");
+        platform::Raise(c.number);
+        ran.push_back("after the error");
+      });
+      ran.push_back("caller");
+    }));
+    EXPECT_EQ(ran, (std::vector<std::string>{"raised", "caller"})) << c.number;
     EXPECT_EQ(block_.Int("TitleWidth"), c.errorClass) << c.number;
     const std::string screen = Screen();
     EXPECT_THAT(screen, HasSubstr("Error Handler"));
@@ -596,6 +604,48 @@ TEST_F(ClassEntryProgramTest, ASlotOutsideTheGroupIsNotLoaded) {
     block_.SetInt("entryIndex", {}, static_cast<std::int16_t>(slot));
     program_->LoadWorkingEntry();
     EXPECT_EQ(block_.Int("workingWords", {0}), 44);
+  }
+}
+
+// The store has no group guard: a slot past groupSize is stored as any
+// other, and only a slot outside the six of the tables is refused, as every
+// table access is, with error 9.
+TEST_F(ClassEntryProgramTest, AStorePastTheGroupIsMadeAndOneOutsideTheSlotsIsError9) {
+  for (int slot : {3, 5}) {
+    SCOPED_TRACE(slot);
+    Start("");
+    block_.SetInt("policyWords", {35}, 2);
+    block_.SetInt("entryIndex", {}, static_cast<std::int16_t>(slot));
+    block_.SetInt("workingWords", {0}, 7);
+    block_.SetInt("workingWords", {2}, 3);
+    block_.SetInt("workingWords", {12}, 1);
+    block_.SetInt("workingWords", {29}, 8);
+    block_.SetText("workingTexts", {0}, "Carpentry");
+    block_.SetReal("workingReals", {0}, 91580.0f);
+    block_.SetReal("workingReals", {4}, 2.5f);
+    block_.SetReal("workingReals", {17}, 0.75f);
+    program_->StoreWorkingEntry();
+    EXPECT_EQ(block_.Int("entryWords", {slot, 0}), 7);
+    EXPECT_EQ(block_.Int("entryWords", {slot, 29}), 8);
+    EXPECT_EQ(block_.Int("entryRecordTable", {7, 2}), 3);
+    EXPECT_EQ(block_.Text("entryTexts", {slot, 0}), "Carpentry");
+    EXPECT_EQ(block_.Real("entryReals", {slot, 0}), 91580.0f);
+    EXPECT_EQ(block_.Real("entryReals", {slot, 4}), 2.5f);
+    EXPECT_EQ(block_.Real("FactorMatrix", {slot, 0, 7}), 0.75f);
+    program_.reset();
+    machine_.reset();
+  }
+  Start("");
+  block_.SetInt("policyWords", {35}, 5);
+  for (int slot : {6, -1}) {
+    block_.SetInt("entryIndex", {}, static_cast<std::int16_t>(slot));
+    int error = 0;
+    try {
+      program_->StoreWorkingEntry();
+    } catch (const platform::RuntimeError& e) {
+      error = e.Number();
+    }
+    EXPECT_EQ(error, platform::err::kSubscriptOutOfRange) << slot;
   }
 }
 
