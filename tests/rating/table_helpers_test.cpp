@@ -255,7 +255,9 @@ TEST_F(TableHelpersTest, FactorByYear) {
   const YearCase cases[] = {
       {2, "3", 1, off, 42},   {0, "1", 0, off, 0},   {1, "4", 2, off, 23},      {2, "2.5", 0, off, 32},
       {0, "1.5", 1, off, 10}, {1, " 2", 0, off, 1},  {2, "3", 1, on, 1},        {0, "9", 0, on + "XY", 1},
-      {0, "2", 0, "\x02", 1}, {0, "2", 0, "  ", 1},
+      {0, "2", 0, "\x02", 1},
+      // Two blanks read as the integer 8224, not 1: the table's T(2, 2).
+      {1, "3", 2, "  ", 22},
   };
   for (const YearCase& c : cases) {
     if (c.flag.size() < 2) {
