@@ -165,6 +165,69 @@ TEST_F(ClassSelectionTest, AKeyListsItsHitsTenToAPageAndAPickTakesTheClass) {
   }
 }
 
+// Each screen the session waited on, as its 25 rows, with the cursor's row.
+struct WaitedScreen {
+  std::vector<std::string> rows;  // rows[r - 1] is row r
+  int cursorRow = 0;
+};
+std::vector<WaitedScreen> WaitedScreens(const std::string& screens) {
+  std::vector<WaitedScreen> all;
+  WaitedScreen current;
+  std::istringstream lines(screens);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("----- cursor ")) {
+      current.cursorRow = std::stoi(line.substr(13));
+      all.push_back(current);
+      current = {};
+    } else {
+      current.rows.push_back(line);
+    }
+  }
+  return all;
+}
+std::string Trim(std::string text) { return text.erase(text.find_last_not_of(' ') + 1); }
+
+// The list is drawn from firstRow 6: an empty line (row 6), the title (7),
+// the rule (8), hit i on row 8 + i, the rule after the last hit h on row
+// 9 + h, then 10 - h + 1 blank lines on rows 10 + h to 20, whatever h is;
+// the pick prompt follows on row 21, its empty F2 line (prompt 72) on row
+// 22, and the answer is read on row 23. Page 1 of "ST" (10 hits): its rule on
+// row 19, one blank line. Page 2 (8 hits) is drawn over it: its rule on row
+// 17, and rows 18 (page 1's tenth hit), 19 (its rule) and 20 blanked.
+TEST_F(ClassSelectionTest, AShortPageAfterAFullOneBlanksTheRestSoThePickPromptStaysOnItsRow) {
+  Outcome o = Choose("ST<Enter><Enter>3");
+  EXPECT_EQ(o.session.status, 0) << o.session.errors;
+  EXPECT_EQ(o.report["classCode"], "66561");
+  const std::string rule = [] {
+    std::string r;
+    for (int i = 0; i < 79; ++i) r += "\u2500";
+    return r;
+  }();
+  const WaitedScreen* pages[2] = {nullptr, nullptr};
+  const std::vector<WaitedScreen> screens = WaitedScreens(o.session.screens);
+  for (const WaitedScreen& screen : screens) {
+    if (screen.rows.size() < 25) continue;
+    for (int page = 1; page <= 2; ++page) {
+      if (screen.rows[3].find("Page " + std::to_string(page)) != std::string::npos) pages[page - 1] = &screen;
+    }
+  }
+  ASSERT_NE(pages[0], nullptr);
+  ASSERT_NE(pages[1], nullptr);
+  const std::vector<std::string>& full = pages[0]->rows;
+  const std::vector<std::string>& shortPage = pages[1]->rows;
+  EXPECT_TRUE(full[17].starts_with(" 10 18206 Hardware Stores")) << full[17];
+  EXPECT_EQ(Trim(full[18]), rule);
+  EXPECT_EQ(Trim(full[19]), "");
+  EXPECT_TRUE(shortPage[15].starts_with("  8 99310 Tree Pruning")) << shortPage[15];
+  EXPECT_EQ(Trim(shortPage[16]), rule);
+  for (int row = 18; row <= 20; ++row) EXPECT_EQ(Trim(shortPage[row - 1]), "") << "row " << row;
+  for (const WaitedScreen* page : pages) {
+    EXPECT_TRUE(page->rows[20].starts_with("Select Number (Enter next page, F1 page back, F2 leave)"))
+        << page->rows[20];
+    EXPECT_EQ(page->cursorRow, 23);
+  }
+}
+
 TEST_F(ClassSelectionTest, F2OnASearchPageLeavesTheChoiceWithTheF2Code) {
   Outcome o = Choose("ST<Enter><Enter><F2>");
   EXPECT_EQ(o.session.status, 0) << o.session.errors;
