@@ -295,5 +295,62 @@ TEST_F(ClassEntryStorageTest, FullEntryTableRefusesANewEntryOnScreen) {
   EXPECT_EQ(Row(console_, kMessageRow), kEntryTableFullMessage);
 }
 
+// The older New Jersey build takes the second-column switch, and its writer
+// and reader pass the same one: with secondColumnFlag set, column 2 of a
+// subline-2 entry goes into bytes 474-565 and reads back; with it clear,
+// those bytes stay blank and column 2 reads as 0 (a reader that took them
+// would find the tiny value of four blanks).
+TEST(OlderNewJerseyStorageTest, TheSecondColumnOfASublineTwoRecordFollowsTheSwitch) {
+  const fs::path dir = fs::temp_directory_path() / ("glrate-storage-qz-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  for (int flag : {1, 0}) {
+    SCOPED_TRACE(flag);
+    handover::Image block(*handover::Layout::ForBuild("ce17qz"));
+    platform::Channels channels;
+    platform::Console console;
+    fs::remove(dir / "WORK");
+    channels.OpenRandom(kWork, (dir / "WORK").string(), rating::kWorkRecordLength, platform::Access::kReadWrite,
+                        platform::Missing::kCreate);
+    ClassEntryStorage storage(block, channels, rating::kCe17qz, console);
+    block.SetInt("policyWords", {kLastRecordNumberWord}, 1);
+    block.SetInt("policyWords", {kEntryGroupSizeWord}, 0);
+    block.SetInt("secondColumnFlag", {}, static_cast<std::int16_t>(flag));
+    block.SetInt("entryWords", {0, 0}, 1);
+    block.SetInt("entryWords", {0, 1}, 2);
+    block.SetInt("entryRecordTable", {1, kStatusColumn}, 1);
+    // Row r holds 2 to the r; row 5 is -32.
+    for (int r = 0; r <= 22; ++r) {
+      block.SetReal("FactorMatrix", {0, 2, r}, r == 5 ? -32.0f : static_cast<float>(1 << r));
+    }
+    storage.SaveClassEntries();
+    ASSERT_EQ(block.Int("entryRecordTable", {1, kRecordColumn}), 2);
+    const std::string record = channels.Get(kWork, 2);
+    ASSERT_EQ(rating::RecordCodeOf(record), 7301);
+    // In MBF, 2 to the r is 0.5 x 2 to the (r + 1): exponent byte 0x81 + r,
+    // no mantissa bits; -32 has exponent 0x86 and the sign bit in byte 3.
+    std::string expected;
+    for (int r = 0; r <= 22; ++r) {
+      expected += std::string(2, '\0') + (r == 5 ? '\x80' : '\0') + static_cast<char>(0x81 + r);
+    }
+    if (flag == 0) expected = std::string(92, ' ');
+    EXPECT_EQ(record.substr(473, 92), expected);
+
+    // This build's group clear leaves column 2 as it is: it is emptied here
+    // so that what the read puts there shows.
+    storage.ClearEntryGroup();
+    for (int r = 0; r <= 22; ++r) block.SetReal("FactorMatrix", {0, 2, r}, 0.0f);
+    block.SetInt("entryWords", {0, 0}, 1);
+    block.SetInt("entryIndex", {}, 0);
+    storage.ReadClassEntry();
+    for (int r = 0; r <= 22; ++r) {
+      const float written = r == 5 ? -32.0f : static_cast<float>(1 << r);
+      EXPECT_EQ(block.Real("FactorMatrix", {0, 2, r}), flag == 1 ? written : 0.0f) << r;
+    }
+    channels.CloseAll();
+  }
+  fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace glrate::class_entry
