@@ -98,11 +98,9 @@ std::vector<std::string> WordWrap(const std::string& text) {
   return lines;
 }
 
-// What stands at a name the suite file gives, looked at without opening it,
-// so that a folder or a device is named as such rather than by the error
-// number of a failed open.
-// Nothing that is not a plain file is opened: a folder fails with a number
-// that says little, and a pipe would wait for ever.
+// What stands at a name the suite file gives, looked at without opening it.
+// Nothing that is not a plain file is opened: a folder would fail with an
+// error number that says little, and a pipe would wait for ever.
 struct FileAt {
   enum Kind { kMissing, kFile, kNotAFile } kind = kMissing;
   std::uintmax_t size = 0;
