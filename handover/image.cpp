@@ -47,6 +47,10 @@ bool ExtendsByTrailingMembers(const Layout& shorter, const Layout& longer) {
 
 }  // namespace
 
+bool TakesBlockOf(const Layout& program, const Layout& block) {
+  return &program == &block || ExtendsByTrailingMembers(program, block);
+}
+
 Image::Image(const Layout& layout) : layout_(&layout), bytes_(layout.Size(), '\0') {}
 
 std::optional<Image> Image::Adopt(const Layout& layout, std::string bytes, std::string_view pool,

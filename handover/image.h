@@ -81,4 +81,9 @@ class Image {
   std::vector<std::string> pool_;  // handle h is pool_[h - 1]
 };
 
+// Whether a program built with the program layout can take a block of the
+// block layout: its own, or one that only adds members at its end (Adopt
+// keeps them unchanged).
+bool TakesBlockOf(const Layout& program, const Layout& block);
+
 }  // namespace glrate::handover

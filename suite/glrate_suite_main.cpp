@@ -32,6 +32,9 @@ int main(int argc, char** argv) {
   if (argc > 2) return Usage();
   if (argc == 2) {
     name = argv[1];
+    // glrate-suite takes no options; a suite file of such a name can be
+    // given as ./-name.
+    if (name.starts_with("-")) return Usage();
   } else if (const char* from_environment = std::getenv(kSuiteEnvironment)) {
     name = from_environment;
   }

@@ -98,12 +98,42 @@ std::vector<std::string> WordWrap(const std::string& text) {
   return lines;
 }
 
-bool Exists(const std::string& name, std::uintmax_t* size) {
+// What stands at a name the suite file gives, looked at without opening it.
+// Nothing that is not a plain file is opened: a folder would fail with an
+// error number that says little, and a pipe would wait for ever.
+struct FileAt {
+  enum Kind { kMissing, kFile, kNotAFile } kind = kMissing;
+  std::uintmax_t size = 0;
+  std::string what;  // for kNotAFile: "is a folder", ...
+};
+
+FileAt Look(const std::string& name) {
   std::error_code error;
-  fs::path path = platform::ResolveDosName(name);
-  if (!fs::is_regular_file(path, error)) return false;
-  *size = fs::file_size(path, error);
-  return true;
+  const fs::path path = platform::ResolveDosName(name);
+  const fs::file_status status = fs::status(path, error);
+  FileAt at;
+  switch (status.type()) {
+    case fs::file_type::not_found:
+      break;
+    case fs::file_type::regular:
+      at.kind = FileAt::kFile;
+      at.size = fs::file_size(path, error);
+      if (error) at.size = 0;
+      break;
+    case fs::file_type::directory:
+      at.kind = FileAt::kNotAFile;
+      at.what = "is a folder";
+      break;
+    case fs::file_type::none:
+      at.kind = FileAt::kNotAFile;
+      at.what = "cannot be looked at (" + error.message() + ")";
+      break;
+    default:
+      at.kind = FileAt::kNotAFile;
+      at.what = "is not a plain file";
+      break;
+  }
+  return at;
 }
 
 std::string ErrorNumber(const platform::RuntimeError& error) {
@@ -147,10 +177,20 @@ void StandIn::Draw() {
   Field(console, row++, "Suite file", platform::Utf8ToCp437(suite_.Path()));
   std::string work = platform::RTrim(Text(block, "workFileName"));
   Field(console, row++, "Work file", work.empty() ? "none named" : work);
-  std::uintmax_t size = 0;
   if (!work.empty()) {
-    Put(console, row++, kValueColumn, kNormal,
-        Exists(work, &size) ? "kept, " + std::to_string(size) + " bytes" : "not there yet: a new policy");
+    const FileAt at = Look(work);
+    switch (at.kind) {
+      case FileAt::kMissing:
+        Put(console, row++, kValueColumn, kNormal, "not there yet: a new policy");
+        break;
+      case FileAt::kFile:
+        Put(console, row++, kValueColumn, kNormal,
+            at.size == 0 ? "empty: a new policy" : "kept, " + std::to_string(at.size) + " bytes");
+        break;
+      case FileAt::kNotAFile:
+        Put(console, row++, kValueColumn, kWarning, at.what + ": this policy cannot be rated");
+        break;
+    }
   }
   Field(console, row++, "Policy file", platform::RTrim(Text(block, "policyFileName")));
   DrawPolicyFile(row + 1);
@@ -161,20 +201,46 @@ void StandIn::Draw() {
   Put(console, kMenuRow + 1, 4, kNormal, "- Quit");
 }
 
+StandIn::PolicyFile StandIn::ReadPolicyFile() {
+  PolicyFile file;
+  file.name = platform::RTrim(Text(suite_.Block(), "policyFileName"));
+  if (file.name.empty()) {
+    file.problem = PolicyFile::kMissing;
+    return file;
+  }
+  if (const FileAt at = Look(file.name); at.kind == FileAt::kNotAFile) {
+    file.problem = PolicyFile::kNotAFile;
+    file.what = at.what;
+    return file;
+  }
+  try {
+    file.outcome = policy::ReadPolicyOutcome(machine_.channels(), file.name);
+    if (!file.outcome.present) file.problem = PolicyFile::kMissing;
+  } catch (const platform::RuntimeError& error) {
+    file.problem = PolicyFile::kUnreadable;
+    file.error = error.Number();
+  }
+  return file;
+}
+
 void StandIn::DrawPolicyFile(int row) {
   Console& console = machine_.console();
-  std::string name = platform::RTrim(Text(suite_.Block(), "policyFileName"));
-  policy::PolicyOutcome outcome;
-  try {
-    if (!name.empty()) outcome = policy::ReadPolicyOutcome(machine_.channels(), name);
-  } catch (const platform::RuntimeError& error) {
-    Put(console, row, 2, kWarning, "The policy file cannot be read" + ErrorNumber(error) + ".");
-    return;
+  const PolicyFile file = ReadPolicyFile();
+  switch (file.problem) {
+    case PolicyFile::kNone:
+      break;
+    case PolicyFile::kMissing:
+      Put(console, row, 2, kWarning, "no policy file: this policy cannot be rated");
+      return;
+    case PolicyFile::kNotAFile:
+      Put(console, row, 2, kWarning, "The policy file " + file.what + ": this policy cannot be rated.");
+      return;
+    case PolicyFile::kUnreadable:
+      Put(console, row, 2, kWarning,
+          "The policy file cannot be read (error " + std::to_string(file.error) + "): this policy cannot be rated.");
+      return;
   }
-  if (!outcome.present) {
-    Put(console, row, 2, kNormal, "no policy file");
-    return;
-  }
+  const policy::PolicyOutcome& outcome = file.outcome;
   if (!outcome.lineStatus) {
     Put(console, row++, 2, kNormal, "no line status record");
   } else {
@@ -214,9 +280,55 @@ std::string StandIn::Rate() {
   handover::Image block = suite_.Block();
   const std::string work = platform::RTrim(Text(block, "workFileName"));
   if (work.empty()) return "The suite file names no policy work file (workFileName); there is nothing to rate.";
-  std::uintmax_t size = 0;
-  if (Exists(work, &size)) {
-    return "The policy work file " + work + " is kept; rating a policy again is not offered yet.";
+  // A work file that holds no record is what every end of the class-entry
+  // program before its first save leaves; the policy is as new as before.
+  const FileAt work_at = Look(work);
+  switch (work_at.kind) {
+    case FileAt::kMissing:
+      break;
+    case FileAt::kFile:
+      if (work_at.size == 0) break;
+      return "Not rated: the policy work file " + work + " is kept from an earlier rating (" +
+             std::to_string(work_at.size) +
+             " bytes); rating it again is not offered yet. To rate the policy as new, move that file away or "
+             "delete it.";
+    case FileAt::kNotAFile:
+      return "Not rated: the policy work file " + work + " " + work_at.what +
+             ". Correct workFileName in the suite file.";
+  }
+  // The end of a line's rating writes the line's status into the policy
+  // file; without one the user would learn it only after rating the line.
+  const PolicyFile policy_file = ReadPolicyFile();
+  const std::string correct_policy = " Correct policyFileName in the suite file";
+  switch (policy_file.problem) {
+    case PolicyFile::kNone:
+      break;
+    case PolicyFile::kMissing:
+      if (policy_file.name.empty()) {
+        return "Not rated: the suite file names no policy file (policyFileName), where the end of a line's rating "
+               "writes the line's status.";
+      }
+      return "Not rated: the policy file " + policy_file.name +
+             " is missing, and the end of a line's rating writes the line's status there." + correct_policy +
+             ", or put the policy's file there.";
+    case PolicyFile::kNotAFile:
+      return "Not rated: the policy file " + policy_file.name + " " + policy_file.what + "." + correct_policy + ".";
+    case PolicyFile::kUnreadable:
+      return "Not rated: the policy file " + policy_file.name + " cannot be read (error " +
+             std::to_string(policy_file.error) + ")." + correct_policy + ", or make the file readable.";
+  }
+  // Set is any value but 0, as the programs' start steps read it.
+  const bool multipliers = Integer(block, "multiplierInUse").value_or(0) != 0;
+  if (multipliers) {
+    const std::string name = platform::Utf8ToCp437(suite_.MultiplierFile());
+    const FileAt at = Look(suite_.MultiplierFile());
+    if (at.kind == FileAt::kMissing) {
+      return "Not rated: the loss cost multiplier file " + name + " is missing. Correct multiplierFile in the suite file.";
+    }
+    if (at.kind == FileAt::kNotAFile) {
+      return "Not rated: the loss cost multiplier file " + name + " " + at.what +
+             ". Correct multiplierFile in the suite file.";
+    }
   }
   if (block.layout().Find("policyWords") != nullptr) {
     if (!suite_.Sets("policyWords", {kLastRecordNumberWord})) {
@@ -231,10 +343,21 @@ std::string StandIn::Rate() {
   bool created = false;
   std::string step = "cannot create the policy work file " + work;
   try {
-    channels.OpenRandom(platform::kWorkFileChannel, work, kWorkFileRecordLength, platform::Access::kReadWrite,
-                        platform::Missing::kCreateNew);
-    created = true;
-    if (Integer(block, "multiplierInUse") == 1) {
+    if (work_at.kind == FileAt::kMissing) {
+      channels.OpenRandom(platform::kWorkFileChannel, work, kWorkFileRecordLength, platform::Access::kReadWrite,
+                          platform::Missing::kCreateNew);
+      created = true;
+    } else {
+      step = "cannot open the policy work file " + work;
+      channels.OpenRandom(platform::kWorkFileChannel, work, kWorkFileRecordLength, platform::Access::kReadWrite,
+                          platform::Missing::kError);
+      // Written to since it was looked at: it is kept, and never rated over.
+      if (channels.Length(platform::kWorkFileChannel) != 0) {
+        channels.Close(platform::kWorkFileChannel);
+        return "Not rated: the policy work file " + work + " is no longer empty.";
+      }
+    }
+    if (multipliers) {
       step = "cannot open the loss cost multiplier file " + platform::Utf8ToCp437(suite_.MultiplierFile());
       channels.OpenRandom(platform::kMultiplierChannel, suite_.MultiplierFile(), kMultiplierRecordLength,
                           platform::Access::kReadOnly);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/machine.h"
+#include "suite/policy_file.h"
 #include "suite/suite_file.h"
 
 namespace glrate::suite {
@@ -23,7 +24,17 @@ class StandIn {
   int Run();
 
  private:
+  // The policy file as the screen and a rating see it.
+  struct PolicyFile {
+    enum Problem { kNone, kMissing, kNotAFile, kUnreadable } problem = kNone;
+    std::string name;
+    policy::PolicyOutcome outcome;
+    std::string what;  // for kNotAFile: "is a folder", ...
+    int error = 0;     // for kUnreadable
+  };
+
   void Draw();
+  PolicyFile ReadPolicyFile();
   void DrawPolicyFile(int row);
   void ShowMessage(const std::string& message);
   // Returns only when the class-entry program could not be started, with

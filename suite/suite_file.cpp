@@ -1,5 +1,9 @@
 #include "suite/suite_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -8,8 +12,6 @@
 #include <cstring>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <map>
 #include <optional>
@@ -17,6 +19,7 @@
 
 #include <toml++/toml.h>
 
+#include "handover/image.h"
 #include "platform/cp437.h"
 #include "platform/mbf.h"
 #include "platform/runtime_error.h"
@@ -31,6 +34,8 @@ using handover::Member;
 constexpr long long kIntegerLow = std::numeric_limits<std::int16_t>::min();
 constexpr long long kIntegerHigh = std::numeric_limits<std::int16_t>::max();
 constexpr std::size_t kTextLimit = 32767;
+constexpr int kClassEntryProgram = 2;  // fileNames (2)
+constexpr int kWorksheetProgram = 3;   // fileNames (3)
 
 struct NamedValue {
   std::string_view name;
@@ -166,6 +171,20 @@ char32_t NextCharacter(std::string_view text, std::size_t& i) {
   return c;
 }
 
+// The build a program name of the block names: the programs find each
+// other by file name, trimmed, without ".EXE" and without regard to case.
+std::string BuildOfProgram(std::string_view name) {
+  const std::size_t slash = name.find_last_of("/\\");
+  if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
+  while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  std::string build(name);
+  for (char& c : build) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  constexpr std::string_view kExe = ".exe";
+  if (build.size() > kExe.size() && build.ends_with(kExe)) build.resize(build.size() - kExe.size());
+  return build;
+}
+
 std::string CodePoint(char32_t c) {
   char text[16];
   std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(c));
@@ -217,6 +236,7 @@ class SuiteFileReader {
       for (const toml::node& prompt : *prompts) ReadPrompt(*prompt.as_table());
     }
     CheckMultiplierFile();
+    CheckPrograms();
     return suite;
   }
 
@@ -482,11 +502,35 @@ class SuiteFileReader {
     return static_cast<std::int16_t>(PositionOf(member, ref->indices) + handover::kBlockBase);
   }
 
+  // Set is any value but 0, as the programs' start steps read it.
   void CheckMultiplierFile() const {
     const Member* in_use = Layout().Find("multiplierInUse");
     if (in_use == nullptr || in_use->kind != Kind::kInteger || !suite_->multiplierFile_.empty()) return;
-    if (suite_->block_.IntAt(in_use->position) != 1) return;
-    FailAt(lines_.at(in_use->position), "multiplierInUse", "is 1, but the file names no multiplierFile");
+    const int value = suite_->block_.IntAt(in_use->position);
+    if (value == 0) return;
+    FailAt(lines_.at(in_use->position), "multiplierInUse",
+           "is " + std::to_string(value) + ", but the file names no multiplierFile");
+  }
+
+  // The class-entry program and the worksheet it switches to each refuse a
+  // block of a layout they were not built for, and only once the user has
+  // started rating; a name that is no build of this system (another
+  // suite's program, a test's stand-in) cannot be judged here.
+  void CheckPrograms() const {
+    const Member* names = Layout().Find("fileNames");
+    if (names == nullptr || names->kind != Kind::kText || names->dimensions != 1) return;
+    for (int element : {kClassEntryProgram, kWorksheetProgram}) {
+      if (element > names->upper[0]) continue;
+      const int position = names->position + element * handover::ElementSize(Kind::kText);
+      const std::string program = BuildOfProgram(suite_->block_.TextAt(position));
+      const handover::Layout* takes = handover::Layout::ForBuild(program);
+      if (takes == nullptr || handover::TakesBlockOf(*takes, Layout())) continue;
+      const auto line = lines_.find(position);
+      FailAt(line == lines_.end() ? 1 : line->second, "fileNames(" + std::to_string(element) + ")",
+             program + " takes a block of the " + std::string(takes->Name()) + " layout, not the " +
+                 std::string(Layout().Name()) + " layout of build " + suite_->build_ +
+                 "; name a program of that layout, or change build");
+    }
   }
 
   std::string name_;
@@ -503,9 +547,29 @@ SuiteFile SuiteFile::Parse(std::string_view text, const std::string& name) {
 }
 
 SuiteFile SuiteFile::Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw SuiteFileError(path + ": cannot be read: " + std::strerror(errno));
-  std::string text{std::istreambuf_iterator<char>(in), {}};
+  auto refuse = [&](int error) { return SuiteFileError(path + ": cannot be read: " + std::strerror(error)); };
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw refuse(errno);
+  std::string text;
+  struct stat st;
+  int error = ::fstat(fd, &st) != 0 ? errno : 0;
+  if (error == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    throw SuiteFileError(path + ": is a folder, not a suite file; name the suite file itself");
+  }
+  char chunk[1 << 16];
+  while (error == 0) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n > 0) {
+      text.append(chunk, static_cast<std::size_t>(n));
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      error = errno;
+    }
+  }
+  ::close(fd);
+  if (error != 0) throw refuse(error);
   SuiteFile suite = Parse(text, path);
   if (!suite.multiplierFile_.empty()) {
     std::filesystem::path file(suite.multiplierFile_);

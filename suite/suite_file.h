@@ -6,8 +6,8 @@
 //
 //   build = "ce18la"                 # the class-entry build; it chooses the layout
 //   multiplierFile = "/abs/LCM.DAT"  # the loss cost multiplier file, opened as
-//                                    # channel 4 when multiplierInUse is 1; a
-//                                    # relative name counts from the suite file
+//                                    # channel 4 when multiplierInUse is not 0;
+//                                    # a relative name counts from the suite file
 //   [block]                          # hand-over members by name
 //   multiplierInUse = 0              # a scalar
 //   directories = ["/abs/prog/", "/abs/data/"]   # a table from element 0

@@ -60,10 +60,13 @@ class ClassSelectionTest : public ::testing::Test {
     std::string suite = suite_;
     ReplaceOnce(suite, "\nbuild = \"ce18la\"\n", "\nbuild = \"" + build + "\"\n");
     if (build == "ce17ne") {
-      // The NE edition-17 block has no secondColumnFlag.
-      const std::size_t at = suite.find("\nsecondColumnFlag = ");
-      EXPECT_NE(at, std::string::npos);
-      if (at != std::string::npos) suite.erase(at + 1, suite.find('\n', at + 1) - at);
+      // The NE edition-17 block has no secondColumnFlag, and no worksheet of
+      // the suite takes its block.
+      for (const char* member : {"\nsecondColumnFlag = ", "\n\"fileNames(3)\" = "}) {
+        const std::size_t at = suite.find(member);
+        EXPECT_NE(at, std::string::npos) << member;
+        if (at != std::string::npos) suite.erase(at + 1, suite.find('\n', at + 1) - at);
+      }
     }
     // Each line of block sets a member: over the sample's own line where it
     // has one (TOML refuses a key given twice), else at the block's top.

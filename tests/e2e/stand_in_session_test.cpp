@@ -133,11 +133,14 @@ TEST_F(E2eStandInTest, AtTheEndOfTheLineTheStandInIsStartedAgainByNameAndShowsTh
   EXPECT_THAT(last, HasSubstr("Suite file        " + (dir_ / "suite.toml").string()));
   EXPECT_THAT(last, HasSubstr("Pending status      1    0    0"));
   EXPECT_THAT(last, HasSubstr("Premium total     250"));
-  EXPECT_THAT(last, HasSubstr("kept, 0 bytes"));
+  // The probe saved nothing: the work file it left holds no record.
+  EXPECT_EQ(fs::file_size(work_), 0u);
+  EXPECT_THAT(last, HasSubstr("empty: a new policy"));
 }
 
 TEST_F(E2eStandInTest, WithoutMultipliersChannelFourStaysClosed) {
   WriteSuite("multiplierInUse = 0\n");
+  WriteNewPolicy();
   LinkProbe();
   Session session = Run("1");
   EXPECT_EQ(session.status, 0) << session.errors;
@@ -162,6 +165,7 @@ TEST_F(E2eStandInTest, AProgramThatCannotStartIsReportedAndTheMenuGoesOn) {
     fs::remove(dir_ / "prog" / "ce18la");
     c.make(dir_ / "prog" / "ce18la");
     WriteSuite();
+    WriteNewPolicy();
     Session session = Run("12");
     EXPECT_EQ(session.status, 0) << session.errors;
     std::string last = session.LastScreen();
@@ -176,6 +180,7 @@ TEST_F(E2eStandInTest, AKeptWorkFileIsNeverEmptiedOrReplaced) {
   const std::string kept = std::string(640, ' ') + "second record" + std::string(627, 'x');
   Spit(work_, kept);
   WriteSuite();
+  WriteNewPolicy();
   LinkProbe();
   Session session = Run("12");
   EXPECT_EQ(session.status, 0) << session.errors;
@@ -183,8 +188,101 @@ TEST_F(E2eStandInTest, AKeptWorkFileIsNeverEmptiedOrReplaced) {
   EXPECT_FALSE(fs::exists(report_));
   std::string last = session.LastScreen();
   EXPECT_THAT(last, HasSubstr("kept, 1280 bytes"));
-  EXPECT_THAT(Words(last), HasSubstr("The policy work file " + work_.string() +
-                                     " is kept; rating a policy again is not offered yet."));
+  EXPECT_THAT(Words(last), HasSubstr("Not rated: the policy work file " + work_.string() +
+                                     " is kept from an earlier rating (1280 bytes); rating it again is not offered "
+                                     "yet. To rate the policy as new, move that file away or delete it."));
+}
+
+// Any end of the class-entry program before its first save leaves the work
+// file it was handed, empty; the policy is still a new one.
+TEST_F(E2eStandInTest, AnEmptyWorkFileIsRatedAsANewPolicyAndKept) {
+  Spit(work_, "");
+  WriteSuite();
+  WriteNewPolicy();
+  LinkProbe();
+  Session session = Run("1");
+  EXPECT_EQ(session.status, 0) << session.errors;
+  EXPECT_THAT(Words(session.LastScreen()), HasSubstr("Work file " + work_.string() + " empty: a new policy"));
+  std::string report = Slurp(report_);
+  EXPECT_THAT(report, HasSubstr("lastRecordNumber 1\n"));
+  EXPECT_THAT(report, HasSubstr("channel 2 640 read-write 0 " + Hex(std::string(640, '\0')) + "\n"));
+
+  // A start that fails leaves it as it was: there, and empty.
+  fs::remove(dir_ / "prog" / "ce18la");
+  session = Run("12");
+  EXPECT_EQ(session.status, 0) << session.errors;
+  EXPECT_THAT(session.LastScreen(), HasSubstr("cannot start ce18la (error 53)"));
+  ASSERT_TRUE(fs::is_regular_file(work_));
+  EXPECT_EQ(fs::file_size(work_), 0u);
+}
+
+// multiplierInUse is a truth value: BASIC's true is -1, and any value but 0
+// is set.
+TEST_F(E2eStandInTest, AnyMultiplierInUseButZeroOpensTheMultiplierFile) {
+  const std::string multipliers(384, 'm');
+  Spit(dir_ / "LCM.DAT", multipliers);
+  WriteNewPolicy();
+  LinkProbe();
+  for (const char* value : {"-1", "2"}) {
+    SCOPED_TRACE(value);
+    fs::remove(report_);
+    fs::remove(work_);
+    WriteSuite(std::string("multiplierInUse = ") + value + "\n", "multiplierFile = \"LCM.DAT\"\n");
+    Session session = Run("1");
+    EXPECT_EQ(session.status, 0) << session.errors;
+    EXPECT_THAT(Slurp(report_), HasSubstr("channel 4 384 read-only 384 " + Hex(multipliers) + "\n"));
+  }
+}
+
+// The end of a line's rating writes to the policy file: a rating that could
+// not end there is never begun. A file without a line status record is
+// rated all the same (nothing is written into it at the end).
+TEST_F(E2eStandInTest, APolicyFileThatIsMissingOrCannotBeReadIsNotRated) {
+  struct Case {
+    const char* what;
+    std::function<void(E2eStandInTest&)> make;
+    std::map<std::string, std::string> env;
+    std::string status;   // beside the policy file's name
+    std::string refusal;  // at the foot of the screen, after "1"
+  };
+  const std::string policy = policy_.string();
+  const Case cases[] = {
+      {"missing", [](E2eStandInTest&) {}, {},
+       "no policy file: this policy cannot be rated",
+       "Not rated: the policy file " + policy +
+           " is missing, and the end of a line's rating writes the line's status there. Correct policyFileName in "
+           "the suite file, or put the policy's file there."},
+      {"a folder", [](E2eStandInTest& t) { fs::create_directory(t.policy_); }, {},
+       "The policy file is a folder: this policy cannot be rated.",
+       "Not rated: the policy file " + policy + " is a folder. Correct policyFileName in the suite file."},
+      // Every open fails as a device error would.
+      {"unreadable", [](E2eStandInTest& t) { t.WriteNewPolicy(); }, {{"GLRATE_FAULT", "open:1:57+"}},
+       "The policy file cannot be read (error 57): this policy cannot be rated.",
+       "Not rated: the policy file " + policy +
+           " cannot be read (error 57). Correct policyFileName in the suite file, or make the file readable."},
+  };
+  LinkProbe();
+  WriteSuite();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(policy_);
+    c.make(*this);
+    Session session = Run("12", {"suite.toml"}, c.env);
+    EXPECT_EQ(session.status, 0) << session.errors;
+    const std::string last = session.LastScreen();
+    EXPECT_THAT(last, HasSubstr(c.status));
+    EXPECT_THAT(Words(last), HasSubstr(c.refusal));
+    EXPECT_THAT(last, HasSubstr("2 - Quit"));
+    EXPECT_FALSE(fs::exists(report_));
+    EXPECT_FALSE(fs::exists(work_));
+  }
+
+  fs::remove_all(policy_);
+  Spit(policy_, suite::policy::BlankRecord(suite::policy::kEntryCountCode));
+  Session session = Run("1");
+  EXPECT_EQ(session.status, 0) << session.errors;
+  EXPECT_THAT(session.LastScreen(), HasSubstr("no line status record"));
+  EXPECT_TRUE(fs::exists(report_));
 }
 
 TEST_F(E2eStandInTest, ABlockOfAnotherLayoutIsRefusedAndNoFileIsTouched) {
@@ -207,7 +305,7 @@ TEST_F(E2eStandInTest, TheScreenShowsWhatThePolicyFileSays) {
     std::vector<std::string> shown;
   };
   const Case cases[] = {
-      {"none", [](E2eStandInTest&) {}, {"no policy file"}},
+      {"none", [](E2eStandInTest&) {}, {"no policy file: this policy cannot be rated"}},
       {"no status record",
        [](E2eStandInTest& t) { Spit(t.policy_, suite::policy::BlankRecord(suite::policy::kEntryCountCode)); },
        {"no line status record", "no premium totals record", "no change totals record"}},
@@ -258,6 +356,61 @@ TEST_F(E2eStandInTest, TheSuiteFileComesFromTheEnvironmentOrTheProgramSaysHowToC
   EXPECT_EQ(session.status, 2);
   EXPECT_THAT(session.errors, HasSubstr((dir_ / "bad.toml").string() + ":3: noSuchMember: unknown member"));
   EXPECT_EQ(session.screens, "");
+}
+
+TEST_F(E2eStandInTest, AnOptionGetsTheUsage) {
+  WriteSuite();
+  for (const char* option : {"--help", "-h", "-"}) {
+    SCOPED_TRACE(option);
+    Session session = Run("2", {option});
+    EXPECT_EQ(session.status, 2);
+    EXPECT_THAT(session.errors, HasSubstr("usage: glrate-suite [SUITE_FILE]"));
+    EXPECT_THAT(session.errors, Not(HasSubstr("cannot be read")));
+    EXPECT_EQ(session.screens, "");
+  }
+}
+
+// Every name the stand-in reads may turn out to be a folder: the suite file
+// ends the program with a message, the others refuse the rating and leave
+// the menu up.
+TEST_F(E2eStandInTest, AFolderWhereAFileShouldBeIsNamedAsSuch) {
+  fs::create_directory(dir_ / "folder.toml");
+  for (const auto& [args, env] : std::vector<std::pair<std::vector<std::string>, std::map<std::string, std::string>>>{
+           {{"folder.toml"}, {}}, {{}, {{"GLRATE_SUITE", (dir_ / "folder.toml").string()}}}}) {
+    Session session = Run("2", args, env);
+    EXPECT_EQ(session.status, 2);
+    EXPECT_THAT(session.errors, HasSubstr((dir_ / "folder.toml").string() +
+                                          ": is a folder, not a suite file; name the suite file itself"));
+    EXPECT_THAT(session.errors, Not(HasSubstr("terminate")));
+    EXPECT_EQ(session.screens, "");
+  }
+
+  WriteNewPolicy();
+  LinkProbe();
+  fs::create_directory(work_);
+  WriteSuite();
+  Session session = Run("12");
+  EXPECT_EQ(session.status, 0) << session.errors;
+  EXPECT_THAT(session.LastScreen(), HasSubstr("is a folder: this policy cannot be rated"));
+  EXPECT_THAT(Words(session.LastScreen()), HasSubstr("Not rated: the policy work file " + work_.string() +
+                                                     " is a folder. Correct workFileName in the suite file."));
+  EXPECT_TRUE(fs::is_directory(work_));
+  fs::remove(work_);
+
+  fs::create_directory(dir_ / "LCM.DAT");
+  WriteSuite("multiplierInUse = 1\n", "multiplierFile = \"LCM.DAT\"\n");
+  session = Run("12");
+  EXPECT_EQ(session.status, 0) << session.errors;
+  EXPECT_THAT(Words(session.LastScreen()), HasSubstr("Not rated: the loss cost multiplier file " +
+                                                     (dir_ / "LCM.DAT").string() +
+                                                     " is a folder. Correct multiplierFile in the suite file."));
+  fs::remove(dir_ / "LCM.DAT");
+  session = Run("12");
+  EXPECT_THAT(Words(session.LastScreen()), HasSubstr("Not rated: the loss cost multiplier file " +
+                                                     (dir_ / "LCM.DAT").string() +
+                                                     " is missing. Correct multiplierFile in the suite file."));
+  EXPECT_FALSE(fs::exists(work_));
+  EXPECT_FALSE(fs::exists(report_));
 }
 
 // A key script that cannot be opened ends the session with the status of

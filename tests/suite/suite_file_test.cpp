@@ -187,6 +187,7 @@ TEST(SuiteFileTest, ABadSuiteFileIsRefusedWithFileLineAndMember) {
       {head + "policyId = { mbf = 1, le16 = 1 }\n", "test.toml:3: policyId: a text table takes exactly one"},
       {head + "policyId = \"日本\"\n", "test.toml:3: policyId: cannot be encoded: U+65E5 has no code page 437 form"},
       {head + "multiplierInUse = 1\n", "test.toml:3: multiplierInUse: is 1, but the file names no multiplierFile"},
+      {head + "multiplierInUse = -1\n", "test.toml:3: multiplierInUse: is -1, but the file names no multiplierFile"},
       {"build = \"ce18la\"\n[[prompt]]\ntext = \"x\"\n", "test.toml:2: prompt: number missing"},
       {"build = \"ce18la\"\n[[prompt]]\nnumber = 156\n", "test.toml:3: prompt: number 156 is beyond the layout's 156 prompt rows"},
       {"build = \"ce18cw2\"\n[[prompt]]\nnumber = 158\n", "test.toml:3: prompt: number 158 is beyond the layout's 158 prompt rows"},
@@ -209,6 +210,82 @@ TEST(SuiteFileTest, ABadSuiteFileIsRefusedWithFileLineAndMember) {
     std::string message = Refusal(c.text);
     EXPECT_NE(message.find(c.message), std::string::npos) << "file:\n" << c.text << "\nmessage: " << message;
   }
+}
+
+// An integer member is a 2-byte signed word: both ends of its range are
+// taken as they stand, in a member, in a prompt's maximum and in a le16 text.
+TEST(SuiteFileTest, AnIntegerTakesBothEndsOfItsRange) {
+  SuiteFile suite = Parse(kHead + "\"policyWords(0)\" = -32768\n\"policyWords(1)\" = 32767\n"
+                                  "policyId = { le16 = -32768 }\n\"substText(1)\" = { le16 = 32767 }\n"
+                                  "[[prompt]]\nnumber = 5\nmaximum = -32768\n[[prompt]]\nnumber = 6\nmaximum = 32767\n");
+  const Layout& layout = suite.Layout();
+  const handover::Image& block = suite.Block();
+  EXPECT_EQ(block.IntAt(layout.Position("policyWords", {0})), -32768);
+  EXPECT_EQ(block.IntAt(layout.Position("policyWords", {1})), 32767);
+  EXPECT_EQ(block.TextAt(layout.Position("policyId")), std::string("\x00\x80", 2));
+  EXPECT_EQ(block.TextAt(layout.Position("substText", {1})), std::string("\xFF\x7F", 2));
+  EXPECT_EQ(block.IntAt(layout.Position("fieldAttr", {5, field::kMaximum})), -32768);
+  EXPECT_EQ(block.IntAt(layout.Position("fieldAttr", {6, field::kMaximum})), 32767);
+  // One beyond each end is refused (the other cases of the refusals table).
+  for (const char* value : {"-32769", "32768"}) {
+    EXPECT_NE(Refusal(kHead + "policyId = { le16 = " + value + " }\n").find("test.toml:3: policyId: out of range"),
+              std::string::npos)
+        << value;
+  }
+}
+
+// The class-entry program the stand-in starts and the worksheet it switches
+// to each take a block of their own layout, or of their layout with the two
+// end members added; any other block they refuse once the user is rating.
+TEST(SuiteFileTest, TheNamedProgramsMustTakeTheBlockOfTheBuild) {
+  struct Case {
+    const char* build;
+    const char* classEntry;  // fileNames (2)
+    const char* worksheet;   // fileNames (3)
+    const char* refusal;     // empty: taken
+  };
+  const Case cases[] = {
+      {"ce18la", "ce18la", "ws18la", ""},
+      {"ce18cw", "ce18tx", "ws18cw", ""},                 // another build of the same layout
+      {"ce18hi", "ce18hi", "ws18la", ""},                 // the worksheet without the end members
+      {"ce18nj", "ce18hi", "ws18tx", ""},
+      {"ce18wv", "ce18wv", "ws18cw2", ""},                // 158 rows, without the end members
+      {"ce18wv", "CE18WV.EXE ", "ws18wv", ""},            // as a DOS name
+      {"ce17ne", "ce17ne", "", ""},                       // no worksheet named
+      {"ce17qz", "ce17qz", "ws17qz", ""},
+      {"ce18la", "selectprobe", "wsprobe", ""},           // no build of this system
+      {"ce18wv", "ce18la", "ws18wv",
+       "test.toml:4: fileNames(2): ce18la takes a block of the edition18 layout, not the edition18-158-end layout of "
+       "build ce18wv; name a program of that layout, or change build"},
+      {"ce18wv", "ce18wv", "ws18la",
+       "test.toml:5: fileNames(3): ws18la takes a block of the edition18 layout, not the edition18-158-end layout of "
+       "build ce18wv"},
+      {"ce18wv", "/abs/prog/CE18LA.exe", "ws18wv",
+       "test.toml:4: fileNames(2): ce18la takes a block of the edition18 layout, not the edition18-158-end"},
+      // A block without the end members is too short for a program that has them.
+      {"ce18la", "ce18hi", "ws18la",
+       "test.toml:4: fileNames(2): ce18hi takes a block of the edition18-end layout, not the edition18 layout"},
+      {"ce18cw2", "ce18cw2", "ws18wv",
+       "test.toml:5: fileNames(3): ws18wv takes a block of the edition18-158-end layout, not the edition18-158"},
+      {"ce18hi", "ce18hi", "ws18cw2", "test.toml:5: fileNames(3): ws18cw2 takes a block of the edition18-158 layout"},
+      {"ce17ne", "ce17cw", "", "test.toml:4: fileNames(2): ce17cw takes a block of the edition17cw layout, not the "
+                              "edition17ne layout of build ce17ne"},
+      {"ce17cw", "ce17cw", "ws17qz", "test.toml:5: fileNames(3): ws17qz takes a block of the edition17qz layout"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = std::string("build = \"") + c.build + "\"\n[block]\npolicyId = \"01\"\n" +
+                             "\"fileNames(2)\" = \"" + c.classEntry + "\"\n\"fileNames(3)\" = \"" + c.worksheet + "\"\n";
+    const std::string message = Refusal(text);
+    if (*c.refusal == '\0') {
+      EXPECT_EQ(message, "(accepted)") << text;
+    } else {
+      EXPECT_EQ(message.rfind(c.refusal, 0), 0u) << text << "\nmessage: " << message;
+    }
+  }
+  // Given in an array, the line is the element's.
+  EXPECT_EQ(Refusal("build = \"ce18wv\"\n[block]\nfileNames = [\"\", \"\",\n \"ce18la\"]\n")
+                .rfind("test.toml:4: fileNames(2): ce18la takes", 0),
+            0u);
 }
 
 TEST(SuiteFileTest, APromptBindingFollowsTheLayoutOfTheBuild) {
@@ -266,6 +343,15 @@ TEST_F(SuiteFileReadTest, AFileThatCannotBeReadIsNamed) {
     FAIL() << "a missing file was read";
   } catch (const SuiteFileError& error) {
     EXPECT_EQ(std::string(error.what()).rfind(name + ": cannot be read", 0), 0u) << error.what();
+  }
+
+  fs::create_directory(dir_ / "folder");
+  name = (dir_ / "folder").string();
+  try {
+    SuiteFile::Read(name);
+    FAIL() << "a folder was read";
+  } catch (const SuiteFileError& error) {
+    EXPECT_EQ(std::string(error.what()), name + ": is a folder, not a suite file; name the suite file itself");
   }
 }
 
