@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 
 #include "platform/runtime_error.h"
 
@@ -57,7 +58,7 @@ int DigitIn(int c, int base) {
   return d < base ? d : -1;
 }
 
-double RadixVal(Reader& in) {
+std::optional<double> RadixVal(Reader& in) {
   int base = 8;
   int letter = ToUpperAscii(static_cast<char>(in.Peek()));
   if (letter == 'H' || letter == 'O') {
@@ -67,7 +68,7 @@ double RadixVal(Reader& in) {
   std::uint64_t value = 0;
   for (int d; (d = DigitIn(in.Peek(), base)) >= 0; in.Next()) {
     value = value * base + d;
-    if (value > 0xFFFFFFFFu) Raise(err::kOverflow);
+    if (value > 0xFFFFFFFFu) return std::nullopt;
   }
   if (value <= 0xFFFF && in.Peek() != '&') {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
@@ -150,6 +151,12 @@ std::string NumberTextTrimmed(float x) {
 }
 
 double Val(std::string_view text) {
+  const std::optional<double> value = ValInRange(text);
+  if (!value) Raise(err::kOverflow);
+  return *value;
+}
+
+std::optional<double> ValInRange(std::string_view text) {
   Reader in(text);
   if (in.Peek() == '&') {
     in.Next();
@@ -207,7 +214,7 @@ double Val(std::string_view text) {
   double value = 0;
   auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
   if (ec == std::errc::result_out_of_range) {
-    if (magnitude + exponent > 0) Raise(err::kOverflow);
+    if (magnitude + exponent > 0) return std::nullopt;
     return 0;
   }
   return value;

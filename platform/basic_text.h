@@ -4,6 +4,7 @@
 // the run-time errors BASIC raised (error 5, illegal function call).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,9 @@ std::string NumberTextTrimmed(float x);
 // carries the "&" long suffix. A value past the double range raises
 // error 6.
 double Val(std::string_view text);
+// VAL for a text that need not hold a number the program can take: nothing
+// where Val raises error 6.
+std::optional<double> ValInRange(std::string_view text);
 
 std::string Left(std::string_view s, int n);
 std::string Right(std::string_view s, int n);
