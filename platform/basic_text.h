@@ -50,11 +50,13 @@ std::optional<double> ValInRange(std::string_view text);
 std::string Left(std::string_view s, int n, std::source_location where = std::source_location::current());
 std::string Right(std::string_view s, int n, std::source_location where = std::source_location::current());
 // MID$ with a 1-based start.
-std::string Mid(std::string_view s, int start, int length, std::source_location where = std::source_location::current());
+std::string Mid(std::string_view s, int start, int length,
+                std::source_location where = std::source_location::current());
 std::string Mid(std::string_view s, int start, std::source_location where = std::source_location::current());
 // INSTR: 1-based position of key, 0 when absent.
 int Instr(std::string_view s, std::string_view key, std::source_location where = std::source_location::current());
-int Instr(int start, std::string_view s, std::string_view key, std::source_location where = std::source_location::current());
+int Instr(int start, std::string_view s, std::string_view key,
+          std::source_location where = std::source_location::current());
 
 // Only the blank (32) is trimmed, as LTRIM$/RTRIM$ do; tabs and NULs stay.
 std::string LTrim(std::string_view s);

@@ -80,7 +80,8 @@ class Channels {
 
   // PRINT #: bytes as they are, and a line end (CR LF) after PrintLine.
   void Print(int channel, std::string_view bytes, std::source_location where = std::source_location::current());
-  void PrintLine(int channel, std::string_view bytes = {}, std::source_location where = std::source_location::current());
+  void PrintLine(int channel, std::string_view bytes = {},
+                 std::source_location where = std::source_location::current());
   // TAB(n) and the comma's move to the next 14-column print zone.
   void Tab(int channel, int column, std::source_location where = std::source_location::current());
   void NextZone(int channel, std::source_location where = std::source_location::current());
