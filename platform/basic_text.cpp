@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 
 #include "platform/runtime_error.h"
 
@@ -28,8 +29,8 @@ std::string MantissaDigits(double x, int precision, int* exponent) {
   return digits;
 }
 
-void RequireCount(int n) {
-  if (n < 0) Raise(err::kIllegalFunctionCall);
+void RequireCount(int n, std::source_location where) {
+  if (n < 0) Raise(err::kIllegalFunctionCall, where);
 }
 
 bool IsPassedOver(int c) { return c == ' ' || c == '\t' || c == '\n'; }
@@ -57,7 +58,7 @@ int DigitIn(int c, int base) {
   return d < base ? d : -1;
 }
 
-double RadixVal(Reader& in) {
+std::optional<double> RadixVal(Reader& in) {
   int base = 8;
   int letter = ToUpperAscii(static_cast<char>(in.Peek()));
   if (letter == 'H' || letter == 'O') {
@@ -67,7 +68,7 @@ double RadixVal(Reader& in) {
   std::uint64_t value = 0;
   for (int d; (d = DigitIn(in.Peek(), base)) >= 0; in.Next()) {
     value = value * base + d;
-    if (value > 0xFFFFFFFFu) Raise(err::kOverflow);
+    if (value > 0xFFFFFFFFu) return std::nullopt;
   }
   if (value <= 0xFFFF && in.Peek() != '&') {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
@@ -75,8 +76,8 @@ double RadixVal(Reader& in) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
 }
 
-std::string FreeFormat(double x, int precision, char letter) {
-  if (!std::isfinite(x)) Raise(err::kOverflow);
+std::string FreeFormat(double x, int precision, char letter, std::source_location where) {
+  if (!std::isfinite(x)) Raise(err::kOverflow, where);
   std::string out(1, x < 0 ? '-' : ' ');
   if (x == 0) return out + '0';
   DecimalDigits d = SignificantDigits(x, precision);
@@ -139,17 +140,23 @@ DecimalDigits SignificantDigits(double x, int count) {
   return {digits, exponent + 1};
 }
 
-std::string NumberText(float x) { return FreeFormat(x, 7, 'E'); }
-std::string DoubleNumberText(double x) { return FreeFormat(x, 16, 'D'); }
-std::string PrintedNumber(float x) { return NumberText(x) + ' '; }
+std::string NumberText(float x, std::source_location where) { return FreeFormat(x, 7, 'E', where); }
+std::string DoubleNumberText(double x, std::source_location where) { return FreeFormat(x, 16, 'D', where); }
+std::string PrintedNumber(float x, std::source_location where) { return NumberText(x, where) + ' '; }
 
-std::string NumberTextTrimmed(float x) {
-  std::string text = NumberText(x);
+std::string NumberTextTrimmed(float x, std::source_location where) {
+  std::string text = NumberText(x, where);
   if (text[0] == ' ') text.erase(0, 1);
   return text;
 }
 
-double Val(std::string_view text) {
+double Val(std::string_view text, std::source_location where) {
+  const std::optional<double> value = ValInRange(text);
+  if (!value) Raise(err::kOverflow, where);
+  return *value;
+}
+
+std::optional<double> ValInRange(std::string_view text) {
   Reader in(text);
   if (in.Peek() == '&') {
     in.Next();
@@ -207,40 +214,42 @@ double Val(std::string_view text) {
   double value = 0;
   auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
   if (ec == std::errc::result_out_of_range) {
-    if (magnitude + exponent > 0) Raise(err::kOverflow);
+    if (magnitude + exponent > 0) return std::nullopt;
     return 0;
   }
   return value;
 }
 
-std::string Left(std::string_view s, int n) {
-  RequireCount(n);
+std::string Left(std::string_view s, int n, std::source_location where) {
+  RequireCount(n, where);
   return std::string(s.substr(0, n));
 }
 
-std::string Right(std::string_view s, int n) {
-  RequireCount(n);
+std::string Right(std::string_view s, int n, std::source_location where) {
+  RequireCount(n, where);
   const std::size_t keep = std::min<std::size_t>(n, s.size());
   return std::string(s.substr(s.size() - keep));
 }
 
-std::string Mid(std::string_view s, int start, int length) {
-  if (start < 1) Raise(err::kIllegalFunctionCall);
-  RequireCount(length);
+std::string Mid(std::string_view s, int start, int length, std::source_location where) {
+  if (start < 1) Raise(err::kIllegalFunctionCall, where);
+  RequireCount(length, where);
   if (static_cast<std::size_t>(start) > s.size()) return {};
   return std::string(s.substr(start - 1, length));
 }
 
-std::string Mid(std::string_view s, int start) {
-  if (start < 1) Raise(err::kIllegalFunctionCall);
+std::string Mid(std::string_view s, int start, std::source_location where) {
+  if (start < 1) Raise(err::kIllegalFunctionCall, where);
   if (static_cast<std::size_t>(start) > s.size()) return {};
   return std::string(s.substr(start - 1));
 }
 
-int Instr(std::string_view s, std::string_view key) { return Instr(1, s, key); }
+int Instr(std::string_view s, std::string_view key, std::source_location where) {
+  return Instr(1, s, key, where);
+}
 
-int Instr(int start, std::string_view s, std::string_view key) {
-  if (start < 1) Raise(err::kIllegalFunctionCall);
+int Instr(int start, std::string_view s, std::string_view key, std::source_location where) {
+  if (start < 1) Raise(err::kIllegalFunctionCall, where);
   if (static_cast<std::size_t>(start) > s.size()) return 0;
   if (key.empty()) return start;
   const std::size_t at = s.find(key, start - 1);
@@ -259,23 +268,23 @@ std::string RTrim(std::string_view s) {
 
 std::string Trim(std::string_view s) { return LTrim(RTrim(s)); }
 
-std::string PadRight(std::string_view s, int width) {
-  std::string field = Space(width);
+std::string PadRight(std::string_view s, int width, std::source_location where) {
+  std::string field = Space(width, where);
   field.replace(0, std::min<std::size_t>(s.size(), width), s.substr(0, width));
   return field;
 }
 
-std::string PadLeft(std::string_view s, int width) {
-  std::string field = Space(width);
+std::string PadLeft(std::string_view s, int width, std::source_location where) {
+  std::string field = Space(width, where);
   const std::size_t n = std::min<std::size_t>(s.size(), width);
   field.replace(width - n, n, s.substr(0, n));
   return field;
 }
 
-std::string Space(int n) { return String(n, ' '); }
+std::string Space(int n, std::source_location where) { return String(n, ' ', where); }
 
-std::string String(int n, char c) {
-  RequireCount(n);
+std::string String(int n, char c, std::source_location where) {
+  RequireCount(n, where);
   return std::string(n, c);
 }
 

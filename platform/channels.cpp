@@ -36,8 +36,7 @@ bool ParentMissing(std::string_view path) {
   return !std::filesystem::is_directory(parent, ec);
 }
 
-[[noreturn]] void RaiseErrno(int error_number, std::string_view path,
-                             std::source_location where = std::source_location::current()) {
+[[noreturn]] void RaiseErrno(int error_number, std::string_view path, std::source_location where) {
   throw RuntimeError(ErrorFromErrno(error_number, path), where);
 }
 
@@ -98,39 +97,39 @@ Channels::Channels() = default;
 
 Channels::~Channels() { CloseAll(); }
 
-Channels::Channel& Channels::Slot(int channel) {
-  if (channel < kFirstChannel || channel > kLastChannel) Raise(err::kBadFileNumber);
-  if (!table_[channel]) Raise(err::kBadFileNumber);
+Channels::Channel& Channels::Slot(int channel, std::source_location where) {
+  if (channel < kFirstChannel || channel > kLastChannel) Raise(err::kBadFileNumber, where);
+  if (!table_[channel]) Raise(err::kBadFileNumber, where);
   return *table_[channel];
 }
 
-Channels::Channel& Channels::OpenSlot(int channel) {
-  if (channel < kFirstChannel || channel > kLastChannel) Raise(err::kBadFileNumber);
-  if (table_[channel]) Raise(err::kFileAlreadyOpen);
-  faults_.Check(FaultKind::kOpen);
+Channels::Channel& Channels::OpenSlot(int channel, std::source_location where) {
+  if (channel < kFirstChannel || channel > kLastChannel) Raise(err::kBadFileNumber, where);
+  if (table_[channel]) Raise(err::kFileAlreadyOpen, where);
+  faults_.Check(FaultKind::kOpen, where);
   table_[channel] = std::make_unique<Channel>();
   table_[channel]->number = channel;
   return *table_[channel];
 }
 
 void Channels::OpenRandom(int channel, std::string_view name, int recordLength, Access access,
-                          Missing missing) {
-  if (recordLength < 1 || recordLength > kMaxRecordLength) Raise(err::kIllegalFunctionCall);
-  if (IsDevice(name, kScreenDevice) || IsDevice(name, kPrinterDevice)) Raise(err::kBadFileMode);
-  if (channel < kFirstChannel || channel > kLastChannel) Raise(err::kBadFileNumber);
-  if (table_[channel]) Raise(err::kFileAlreadyOpen);
-  faults_.Check(FaultKind::kOpen);
+                          Missing missing, std::source_location where) {
+  if (recordLength < 1 || recordLength > kMaxRecordLength) Raise(err::kIllegalFunctionCall, where);
+  if (IsDevice(name, kScreenDevice) || IsDevice(name, kPrinterDevice)) Raise(err::kBadFileMode, where);
+  if (channel < kFirstChannel || channel > kLastChannel) Raise(err::kBadFileNumber, where);
+  if (table_[channel]) Raise(err::kFileAlreadyOpen, where);
+  faults_.Check(FaultKind::kOpen, where);
 
   std::string path = ResolveDosName(name);
   int flags = (access == Access::kReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC;
   if (missing == Missing::kCreate) flags |= O_CREAT;
   if (missing == Missing::kCreateNew) flags |= O_CREAT | O_EXCL;
   int fd = ::open(path.c_str(), flags, 0666);
-  if (fd < 0) RaiseErrno(errno, path);
+  if (fd < 0) RaiseErrno(errno, path, where);
   struct stat st;
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
     ::close(fd);
-    Raise(err::kPathFileAccessError);
+    Raise(err::kPathFileAccessError, where);
   }
   auto slot = std::make_unique<Channel>();
   slot->number = channel;
@@ -142,30 +141,34 @@ void Channels::OpenRandom(int channel, std::string_view name, int recordLength, 
   table_[channel] = std::move(slot);
 }
 
-void Channels::OpenOutput(int channel, std::string_view name) { OpenSequential(channel, name, false); }
+void Channels::OpenOutput(int channel, std::string_view name, std::source_location where) {
+  OpenSequential(channel, name, false, where);
+}
 
-void Channels::OpenAppend(int channel, std::string_view name) { OpenSequential(channel, name, true); }
+void Channels::OpenAppend(int channel, std::string_view name, std::source_location where) {
+  OpenSequential(channel, name, true, where);
+}
 
-void Channels::OpenSequential(int channel, std::string_view name, bool append) {
-  if (channel < kFirstChannel || channel > kLastChannel) Raise(err::kBadFileNumber);
-  if (table_[channel]) Raise(err::kFileAlreadyOpen);
+void Channels::OpenSequential(int channel, std::string_view name, bool append, std::source_location where) {
+  if (channel < kFirstChannel || channel > kLastChannel) Raise(err::kBadFileNumber, where);
+  if (table_[channel]) Raise(err::kFileAlreadyOpen, where);
 
   if (IsDevice(name, kScreenDevice)) {
-    if (console_ == nullptr) Raise(err::kDeviceUnavailable);
-    Channel& ch = OpenSlot(channel);
+    if (console_ == nullptr) Raise(err::kDeviceUnavailable, where);
+    Channel& ch = OpenSlot(channel, where);
     ch.kind = ChannelKind::kScreen;
     ch.path = kScreenDevice;
     return;
   }
 
   if (IsDevice(name, kPrinterDevice)) {
-    faults_.Check(FaultKind::kPrinter);
+    faults_.Check(FaultKind::kPrinter, where);
     const char* command = std::getenv(kPrinterEnvironment);
     if (command == nullptr || *command == '\0') command = "lp";
     // A printer that went away must be "not ready", not the end of the program.
     ::signal(SIGPIPE, SIG_IGN);
     int pipe_fds[2];
-    if (::pipe2(pipe_fds, O_CLOEXEC) != 0) Raise(err::kDeviceFault);
+    if (::pipe2(pipe_fds, O_CLOEXEC) != 0) Raise(err::kDeviceFault, where);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipe_fds[0], STDIN_FILENO);
@@ -180,7 +183,7 @@ void Channels::OpenSequential(int channel, std::string_view name, bool append) {
     ::close(pipe_fds[0]);
     if (rc != 0) {
       ::close(pipe_fds[1]);
-      Raise(err::kDeviceFault);
+      Raise(err::kDeviceFault, where);
     }
     auto slot = std::make_unique<Channel>();
     slot->number = channel;
@@ -193,11 +196,11 @@ void Channels::OpenSequential(int channel, std::string_view name, bool append) {
     return;
   }
 
-  faults_.Check(FaultKind::kOpen);
+  faults_.Check(FaultKind::kOpen, where);
   std::string path = ResolveDosName(name);
   int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
   int fd = ::open(path.c_str(), flags, 0666);
-  if (fd < 0) RaiseErrno(errno, path);
+  if (fd < 0) RaiseErrno(errno, path, where);
   auto slot = std::make_unique<Channel>();
   slot->number = channel;
   slot->kind = ChannelKind::kOutput;
@@ -207,11 +210,11 @@ void Channels::OpenSequential(int channel, std::string_view name, bool append) {
   table_[channel] = std::move(slot);
 }
 
-std::string Channels::Get(int channel, long long record) {
-  Channel& ch = Slot(channel);
-  if (ch.kind != ChannelKind::kRandom) Raise(err::kBadFileMode);
-  if (record < 1 || record > kMaxRecordNumber) Raise(err::kBadRecordNumber);
-  faults_.Check(FaultKind::kRead);
+std::string Channels::Get(int channel, long long record, std::source_location where) {
+  Channel& ch = Slot(channel, where);
+  if (ch.kind != ChannelKind::kRandom) Raise(err::kBadFileMode, where);
+  if (record < 1 || record > kMaxRecordNumber) Raise(err::kBadRecordNumber, where);
+  faults_.Check(FaultKind::kRead, where);
   std::string buffer(ch.recordLength, '\0');
   off_t offset = static_cast<off_t>(record - 1) * ch.recordLength;
   std::size_t done = 0;
@@ -219,7 +222,7 @@ std::string Channels::Get(int channel, long long record) {
     ssize_t n = ::pread(ch.fd, buffer.data() + done, buffer.size() - done, offset + done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      RaiseErrno(errno, ch.path);
+      RaiseErrno(errno, ch.path, where);
     }
     if (n == 0) break;  // the rest of the record lies past the end: NUL bytes
     done += static_cast<std::size_t>(n);
@@ -227,13 +230,13 @@ std::string Channels::Get(int channel, long long record) {
   return buffer;
 }
 
-void Channels::Put(int channel, long long record, std::string_view bytes) {
-  Channel& ch = Slot(channel);
-  if (ch.kind != ChannelKind::kRandom) Raise(err::kBadFileMode);
-  if (ch.access == Access::kReadOnly) Raise(err::kPathFileAccessError);
-  if (record < 1 || record > kMaxRecordNumber) Raise(err::kBadRecordNumber);
-  if (bytes.size() > static_cast<std::size_t>(ch.recordLength)) Raise(err::kFieldOverflow);
-  faults_.Check(FaultKind::kWrite);
+void Channels::Put(int channel, long long record, std::string_view bytes, std::source_location where) {
+  Channel& ch = Slot(channel, where);
+  if (ch.kind != ChannelKind::kRandom) Raise(err::kBadFileMode, where);
+  if (ch.access == Access::kReadOnly) Raise(err::kPathFileAccessError, where);
+  if (record < 1 || record > kMaxRecordNumber) Raise(err::kBadRecordNumber, where);
+  if (bytes.size() > static_cast<std::size_t>(ch.recordLength)) Raise(err::kFieldOverflow, where);
+  faults_.Check(FaultKind::kWrite, where);
   std::string padded;
   if (bytes.size() < static_cast<std::size_t>(ch.recordLength)) {
     padded.assign(bytes);
@@ -246,21 +249,21 @@ void Channels::Put(int channel, long long record, std::string_view bytes) {
     ssize_t n = ::pwrite(ch.fd, bytes.data() + done, bytes.size() - done, offset + done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      RaiseErrno(errno, ch.path);
+      RaiseErrno(errno, ch.path, where);
     }
     done += static_cast<std::size_t>(n);
   }
 }
 
-long long Channels::Length(int channel) {
-  Channel& ch = Slot(channel);
-  if (ch.kind == ChannelKind::kScreen || ch.kind == ChannelKind::kPrinter) Raise(err::kBadFileMode);
+long long Channels::Length(int channel, std::source_location where) {
+  Channel& ch = Slot(channel, where);
+  if (ch.kind == ChannelKind::kScreen || ch.kind == ChannelKind::kPrinter) Raise(err::kBadFileMode, where);
   struct stat st;
-  if (::fstat(ch.fd, &st) != 0) RaiseErrno(errno, ch.path);
+  if (::fstat(ch.fd, &st) != 0) RaiseErrno(errno, ch.path, where);
   return st.st_size;
 }
 
-void Channels::Emit(Channel& ch, std::string_view bytes) {
+void Channels::Emit(Channel& ch, std::string_view bytes, std::source_location where) {
   if (ch.kind == ChannelKind::kScreen) {
     console_->Print(bytes);
     return;
@@ -277,32 +280,32 @@ void Channels::Emit(Channel& ch, std::string_view bytes) {
       ch.column = c == '\r' ? 1 : (c == '\n' ? ch.column : ch.column + 1);
     }
     bytes = wrapped;
-    faults_.Check(FaultKind::kPrinter);
+    faults_.Check(FaultKind::kPrinter, where);
   } else {
     for (char c : bytes) ch.column = c == '\r' ? 1 : (c == '\n' ? ch.column : ch.column + 1);
-    faults_.Check(FaultKind::kWrite);
+    faults_.Check(FaultKind::kWrite, where);
   }
   std::size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(ch.fd, bytes.data() + done, bytes.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      if (ch.kind == ChannelKind::kPrinter) Raise(err::kDeviceFault);
-      RaiseErrno(errno, ch.path);
+      if (ch.kind == ChannelKind::kPrinter) Raise(err::kDeviceFault, where);
+      RaiseErrno(errno, ch.path, where);
     }
     done += static_cast<std::size_t>(n);
   }
 }
 
-void Channels::Print(int channel, std::string_view bytes) {
-  Channel& ch = Slot(channel);
-  if (ch.kind == ChannelKind::kRandom) Raise(err::kBadFileMode);
-  Emit(ch, bytes);
+void Channels::Print(int channel, std::string_view bytes, std::source_location where) {
+  Channel& ch = Slot(channel, where);
+  if (ch.kind == ChannelKind::kRandom) Raise(err::kBadFileMode, where);
+  Emit(ch, bytes, where);
 }
 
-void Channels::PrintLine(int channel, std::string_view bytes) {
-  Channel& ch = Slot(channel);
-  if (ch.kind == ChannelKind::kRandom) Raise(err::kBadFileMode);
+void Channels::PrintLine(int channel, std::string_view bytes, std::source_location where) {
+  Channel& ch = Slot(channel, where);
+  if (ch.kind == ChannelKind::kRandom) Raise(err::kBadFileMode, where);
   if (ch.kind == ChannelKind::kScreen) {
     console_->Print(bytes);
     console_->NewLine();
@@ -310,38 +313,38 @@ void Channels::PrintLine(int channel, std::string_view bytes) {
   }
   std::string line(bytes);
   line += kLineEnd;
-  Emit(ch, line);
+  Emit(ch, line, where);
 }
 
-int Channels::Column(int channel) {
-  Channel& ch = Slot(channel);
-  if (ch.kind == ChannelKind::kRandom) Raise(err::kBadFileMode);
+int Channels::Column(int channel, std::source_location where) {
+  Channel& ch = Slot(channel, where);
+  if (ch.kind == ChannelKind::kRandom) Raise(err::kBadFileMode, where);
   return ch.kind == ChannelKind::kScreen ? console_->Column() : ch.column;
 }
 
-void Channels::Tab(int channel, int column) {
+void Channels::Tab(int channel, int column, std::source_location where) {
   if (column < 1) column = 1;
-  int now = Column(channel);
+  int now = Column(channel, where);
   if (now > column) {
-    PrintLine(channel);
+    PrintLine(channel, {}, where);
     now = 1;
   }
-  if (column > now) Print(channel, std::string(column - now, ' '));
+  if (column > now) Print(channel, std::string(column - now, ' '), where);
 }
 
-void Channels::NextZone(int channel) {
-  int now = Column(channel);
+void Channels::NextZone(int channel, std::source_location where) {
+  int now = Column(channel, where);
   int next = ((now - 1) / kPrintZoneWidth + 1) * kPrintZoneWidth + 1;
-  Channel& ch = Slot(channel);
+  Channel& ch = Slot(channel, where);
   bool has_width = ch.kind == ChannelKind::kScreen || ch.kind == ChannelKind::kPrinter;
   if (has_width && next > kPrinterWidth) {
-    PrintLine(channel);
+    PrintLine(channel, {}, where);
     return;
   }
-  Print(channel, std::string(next - now, ' '));
+  Print(channel, std::string(next - now, ' '), where);
 }
 
-void Channels::CloseChannel(Channel& ch, bool report) {
+void Channels::CloseChannel(Channel& ch, bool report, std::source_location where) {
   std::unique_ptr<Channel> owned = std::move(table_[ch.number]);
   if (owned->kind == ChannelKind::kScreen) return;
   int close_rc = ::close(owned->fd);
@@ -354,15 +357,15 @@ void Channels::CloseChannel(Channel& ch, bool report) {
     } while (waited < 0 && errno == EINTR);
     bool printed = waited == owned->printer && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (report) {
-      faults_.Check(FaultKind::kPrinter);
-      if (!printed || close_rc != 0) Raise(err::kDeviceFault);
+      faults_.Check(FaultKind::kPrinter, where);
+      if (!printed || close_rc != 0) Raise(err::kDeviceFault, where);
     }
     return;
   }
-  if (report && close_rc != 0 && close_errno != EINTR) RaiseErrno(close_errno, owned->path);
+  if (report && close_rc != 0 && close_errno != EINTR) RaiseErrno(close_errno, owned->path, where);
 }
 
-void Channels::Close(int channel) { CloseChannel(Slot(channel), true); }
+void Channels::Close(int channel, std::source_location where) { CloseChannel(Slot(channel, where), true, where); }
 
 void Channels::CloseAll() { CloseAllExcept({}); }
 
@@ -371,30 +374,31 @@ void Channels::CloseAllExcept(std::initializer_list<int> kept) {
     if (!table_[n]) continue;
     bool keep = false;
     for (int k : kept) keep = keep || k == n;
-    if (!keep) CloseChannel(*table_[n], false);
+    // Nothing is reported, so there is no statement to name.
+    if (!keep) CloseChannel(*table_[n], false, {});
   }
 }
 
-void Channels::Delete(std::string_view name) {
+void Channels::Delete(std::string_view name, std::source_location where) {
   std::string path = ResolveDosName(name);
   struct stat target;
-  if (::stat(path.c_str(), &target) != 0) RaiseErrno(errno, path);
+  if (::stat(path.c_str(), &target) != 0) RaiseErrno(errno, path, where);
   for (const auto& ch : table_) {
     struct stat held;
     if (ch && ch->fd >= 0 && ::fstat(ch->fd, &held) == 0 && held.st_dev == target.st_dev &&
         held.st_ino == target.st_ino) {
-      Raise(err::kFileAlreadyOpen);
+      Raise(err::kFileAlreadyOpen, where);
     }
   }
-  if (S_ISDIR(target.st_mode)) Raise(err::kPathFileAccessError);
-  if (::unlink(path.c_str()) != 0) RaiseErrno(errno, path);
+  if (S_ISDIR(target.st_mode)) Raise(err::kPathFileAccessError, where);
+  if (::unlink(path.c_str()) != 0) RaiseErrno(errno, path, where);
 }
 
-int Channels::FreeChannel() const {
+int Channels::FreeChannel(std::source_location where) const {
   for (int n = kFirstChannel; n <= kLastChannel; ++n) {
     if (!table_[n]) return n;
   }
-  Raise(err::kTooManyFiles);
+  Raise(err::kTooManyFiles, where);
 }
 
 bool Channels::IsOpen(int channel) const {
@@ -410,12 +414,12 @@ std::vector<ChannelEntry> Channels::Table() const {
   return entries;
 }
 
-void Channels::Adopt(const ChannelEntry& entry) {
-  if (entry.kind != ChannelKind::kRandom && entry.kind != ChannelKind::kOutput) Raise(err::kBadFileMode);
-  if (entry.number < kFirstChannel || entry.number > kLastChannel) Raise(err::kBadFileNumber);
-  if (table_[entry.number]) Raise(err::kFileAlreadyOpen);
+void Channels::Adopt(const ChannelEntry& entry, std::source_location where) {
+  if (entry.kind != ChannelKind::kRandom && entry.kind != ChannelKind::kOutput) Raise(err::kBadFileMode, where);
+  if (entry.number < kFirstChannel || entry.number > kLastChannel) Raise(err::kBadFileNumber, where);
+  if (table_[entry.number]) Raise(err::kFileAlreadyOpen, where);
   int flags = ::fcntl(entry.descriptor, F_GETFD);
-  if (flags < 0) Raise(err::kBadFileNumber);
+  if (flags < 0) Raise(err::kBadFileNumber, where);
   ::fcntl(entry.descriptor, F_SETFD, flags | FD_CLOEXEC);
   auto slot = std::make_unique<Channel>();
   slot->number = entry.number;

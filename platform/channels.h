@@ -1,11 +1,14 @@
 // Numbered channels as BASIC's file numbers: random files of fixed-length
 // records, sequential output files, and the devices "SCRN:" and "LPT1:".
 // Every file operation of the system goes through here, so that the rest of
-// the code reads like the original and tests can fail any operation.
+// the code reads like the original and tests can fail any operation. An
+// operation that fails raises its error at `where`, the caller's statement,
+// so that the error screen names the line of the program that failed.
 #pragma once
 
 #include <array>
 #include <memory>
+#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,56 +62,58 @@ class Channels {
   // OPEN name FOR RANDOM: an existing file, or a new empty one where the
   // caller asks for it; a missing file is error 53 otherwise.
   void OpenRandom(int channel, std::string_view name, int recordLength, Access access,
-                  Missing missing = Missing::kError);
+                  Missing missing = Missing::kError, std::source_location where = std::source_location::current());
   // OPEN name FOR OUTPUT / FOR APPEND; the device names open the devices.
-  void OpenOutput(int channel, std::string_view name);
-  void OpenAppend(int channel, std::string_view name);
+  void OpenOutput(int channel, std::string_view name, std::source_location where = std::source_location::current());
+  void OpenAppend(int channel, std::string_view name, std::source_location where = std::source_location::current());
 
   // GET: the record's bytes; at or past the end of the file the record reads
   // as NUL bytes, and a partial last record is NUL-padded.
-  std::string Get(int channel, long long record);
+  std::string Get(int channel, long long record, std::source_location where = std::source_location::current());
   // PUT: the bytes NUL-padded to the record length (more bytes than the
   // record holds is error 50, as a field overflow); past the end the file
   // grows.
-  void Put(int channel, long long record, std::string_view bytes);
+  void Put(int channel, long long record, std::string_view bytes,
+           std::source_location where = std::source_location::current());
   // LOF: the file's length in bytes.
-  long long Length(int channel);
+  long long Length(int channel, std::source_location where = std::source_location::current());
 
   // PRINT #: bytes as they are, and a line end (CR LF) after PrintLine.
-  void Print(int channel, std::string_view bytes);
-  void PrintLine(int channel, std::string_view bytes = {});
+  void Print(int channel, std::string_view bytes, std::source_location where = std::source_location::current());
+  void PrintLine(int channel, std::string_view bytes = {},
+                 std::source_location where = std::source_location::current());
   // TAB(n) and the comma's move to the next 14-column print zone.
-  void Tab(int channel, int column);
-  void NextZone(int channel);
-  int Column(int channel);
+  void Tab(int channel, int column, std::source_location where = std::source_location::current());
+  void NextZone(int channel, std::source_location where = std::source_location::current());
+  int Column(int channel, std::source_location where = std::source_location::current());
 
-  void Close(int channel);
+  void Close(int channel, std::source_location where = std::source_location::current());
   // Closes every channel; failures of the close itself are not reported, as
   // these run when the program gives up on what it was doing.
   void CloseAll();
   void CloseAllExcept(std::initializer_list<int> kept);
 
   // KILL: deletes a file that no channel holds open.
-  void Delete(std::string_view name);
+  void Delete(std::string_view name, std::source_location where = std::source_location::current());
 
   // FREEFILE: the lowest free channel number.
-  int FreeChannel() const;
+  int FreeChannel(std::source_location where = std::source_location::current()) const;
   bool IsOpen(int channel) const;
 
   // The open channels, for a start in place, and taking them over after one.
   std::vector<ChannelEntry> Table() const;
-  void Adopt(const ChannelEntry& entry);
+  void Adopt(const ChannelEntry& entry, std::source_location where = std::source_location::current());
 
   void SetConsole(ConsoleSink* console) { console_ = console; }
   FaultInjector& Faults() { return faults_; }
 
  private:
   struct Channel;
-  Channel& Slot(int channel);
-  Channel& OpenSlot(int channel);
-  void OpenSequential(int channel, std::string_view name, bool append);
-  void Emit(Channel& ch, std::string_view bytes);
-  void CloseChannel(Channel& ch, bool report);
+  Channel& Slot(int channel, std::source_location where);
+  Channel& OpenSlot(int channel, std::source_location where);
+  void OpenSequential(int channel, std::string_view name, bool append, std::source_location where);
+  void Emit(Channel& ch, std::string_view bytes, std::source_location where);
+  void CloseChannel(Channel& ch, bool report, std::source_location where);
 
   std::array<std::unique_ptr<Channel>, kLastChannel + 1> table_;
   ConsoleSink* console_ = nullptr;

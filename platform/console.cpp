@@ -19,18 +19,20 @@ Console::Console() {
   for (auto& row : cells_) row.fill(Cell{});
 }
 
-void Console::Locate(int row, int column) {
-  if (row < 1 || row > kRows || column < 1 || column > kColumns) Raise(err::kIllegalFunctionCall);
+void Console::Locate(int row, int column, std::source_location where) {
+  if (row < 1 || row > kRows || column < 1 || column > kColumns) Raise(err::kIllegalFunctionCall, where);
   row_ = row;
   column_ = column;
   wrapPending_ = false;
 }
 
-void Console::Color(int foreground) { Color(foreground, (attribute_ >> 4) & 0x07); }
+void Console::Color(int foreground, std::source_location where) {
+  Color(foreground, (attribute_ >> 4) & 0x07, where);
+}
 
-void Console::Color(int foreground, int background) {
+void Console::Color(int foreground, int background, std::source_location where) {
   if (foreground < 0 || foreground > 31 || background < 0 || background > 7) {
-    Raise(err::kIllegalFunctionCall);
+    Raise(err::kIllegalFunctionCall, where);
   }
   unsigned char blink = foreground > 15 ? kBlinkBit : 0;
   attribute_ = static_cast<unsigned char>(blink | (background << 4) | (foreground & 0x0F));
@@ -86,13 +88,13 @@ void Console::Cls() {
   wrapPending_ = false;
 }
 
-const Cell& Console::At(int row, int column) const {
-  if (row < 1 || row > kRows || column < 1 || column > kColumns) Raise(err::kIllegalFunctionCall);
+const Cell& Console::At(int row, int column, std::source_location where) const {
+  if (row < 1 || row > kRows || column < 1 || column > kColumns) Raise(err::kIllegalFunctionCall, where);
   return cells_[row - 1][column - 1];
 }
 
-void Console::SetCell(int row, int column, Cell cell) {
-  if (row < 1 || row > kRows || column < 1 || column > kColumns) Raise(err::kIllegalFunctionCall);
+void Console::SetCell(int row, int column, Cell cell, std::source_location where) {
+  if (row < 1 || row > kRows || column < 1 || column > kColumns) Raise(err::kIllegalFunctionCall, where);
   cells_[row - 1][column - 1] = cell;
 }
 

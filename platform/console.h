@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -36,15 +37,16 @@ class Console : public ConsoleSink {
 
   Console();
 
-  // LOCATE: 1-based; outside the screen is error 5.
-  void Locate(int row, int column);
+  // LOCATE: 1-based; outside the screen is error 5, raised at `where` (the
+  // caller's statement), as every error of the screen is.
+  void Locate(int row, int column, std::source_location where = std::source_location::current());
   int Row() const { return row_; }
   int Column() const override { return column_; }
 
   // COLOR: foreground 0-15 (16-31 blink), background 0-7; the one-argument
   // form keeps the background.
-  void Color(int foreground);
-  void Color(int foreground, int background);
+  void Color(int foreground, std::source_location where = std::source_location::current());
+  void Color(int foreground, int background, std::source_location where = std::source_location::current());
   unsigned char Attribute() const { return attribute_; }
 
   // PRINT: bytes at the cursor in the current colour. The 80th character of
@@ -58,9 +60,9 @@ class Console : public ConsoleSink {
   // CLS: the whole screen in the current colour, the cursor at 1,1.
   void Cls();
 
-  const Cell& At(int row, int column) const;
+  const Cell& At(int row, int column, std::source_location where = std::source_location::current()) const;
   // Writes one cell as video memory would take it: the cursor stays.
-  void SetCell(int row, int column, Cell cell);
+  void SetCell(int row, int column, Cell cell, std::source_location where = std::source_location::current());
   void ShowCursor(bool shown) { cursorShown_ = shown; }
   bool CursorShown() const { return cursorShown_; }
 

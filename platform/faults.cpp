@@ -68,11 +68,11 @@ void FaultInjector::LoadFromEnvironment() {
   if (!Load(faults)) std::fprintf(stderr, "%s: ignored malformed value \"%s\"\n", kFaultEnvironment, faults);
 }
 
-void FaultInjector::Check(FaultKind kind) {
+void FaultInjector::Check(FaultKind kind, std::source_location where) {
   Plan& plan = plans_[static_cast<int>(kind)];
   if (plan.nth == 0) return;
   ++plan.count;
-  if (plan.count == plan.nth || (plan.persistent && plan.count > plan.nth)) Raise(plan.error);
+  if (plan.count == plan.nth || (plan.persistent && plan.count > plan.nth)) Raise(plan.error, where);
 }
 
 }  // namespace glrate::platform

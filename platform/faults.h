@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <source_location>
 #include <string_view>
 
 namespace glrate::platform {
@@ -28,8 +29,9 @@ class FaultInjector {
   // error and ignored, so a typing slip in a test setup is seen, not hidden.
   void LoadFromEnvironment();
 
-  // Counts one operation of the kind; raises the armed error when it is due.
-  void Check(FaultKind kind);
+  // Counts one operation of the kind; raises the armed error when it is due,
+  // as raised at `where`, the statement that asked for the operation.
+  void Check(FaultKind kind, std::source_location where = std::source_location::current());
 
  private:
   struct Plan {

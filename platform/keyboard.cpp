@@ -44,9 +44,9 @@ void Keyboard::Accept(const std::string& raw) {
   queue_.push_back(raw);
 }
 
-std::string Keyboard::NextKey() {
+std::string Keyboard::NextKey(std::source_location where) {
   while (queue_.empty()) {
-    if (source_ == nullptr) Raise(err::kDeviceUnavailable);
+    if (source_ == nullptr) Raise(err::kDeviceUnavailable, where);
     if (console_ != nullptr) console_->Paint();
     Accept(source_->WaitKey());
   }
@@ -55,7 +55,7 @@ std::string Keyboard::NextKey() {
   return k;
 }
 
-std::string Keyboard::WaitKey() { return NextKey(); }
+std::string Keyboard::WaitKey(std::source_location where) { return NextKey(where); }
 
 std::string Keyboard::PollKey() {
   while (queue_.empty() && source_ != nullptr) {
@@ -83,7 +83,7 @@ void Keyboard::TakeTypeAhead() {
   }
 }
 
-std::string Keyboard::ReadLine(Console& console) {
+std::string Keyboard::ReadLine(Console& console, std::source_location where) {
   const int start_row = console.Row();
   const int start_column = console.Column();
   // Room from the cursor to the end of row 24: the reply never scrolls.
@@ -102,23 +102,23 @@ std::string Keyboard::ReadLine(Console& console) {
   for (std::size_t i = 0; i < limit; ++i) {
     int r, c;
     place(i, r, c);
-    under[i] = console.At(r, c);
+    under[i] = console.At(r, c, where);
   }
   auto show = [&](const std::string& reply, std::size_t from, std::size_t to) {
     for (std::size_t i = from; i < to && i < limit; ++i) {
       int r, c;
       place(i, r, c);
       if (i < reply.size()) {
-        console.SetCell(r, c, Cell{static_cast<unsigned char>(reply[i]), console.Attribute()});
+        console.SetCell(r, c, Cell{static_cast<unsigned char>(reply[i]), console.Attribute()}, where);
       } else {
-        console.SetCell(r, c, under[i]);
+        console.SetCell(r, c, under[i], where);
       }
     }
   };
   auto park = [&](std::size_t pos) {
     int r, c;
     place(std::min(pos, limit - 1), r, c);
-    console.Locate(r, c);
+    console.Locate(r, c, where);
   };
 
   const bool cursor_was_shown = console.CursorShown();
@@ -127,7 +127,7 @@ std::string Keyboard::ReadLine(Console& console) {
   std::size_t pos = 0;
   for (;;) {
     park(pos);
-    std::string k = NextKey();
+    std::string k = NextKey(where);
     if (k.size() == 1) {
       unsigned char c = static_cast<unsigned char>(k[0]);
       if (c == key::kEnter) break;
@@ -179,13 +179,13 @@ std::string Keyboard::ReadLine(Console& console) {
   return reply;
 }
 
-void Keyboard::SetSoftKey(int n, std::string_view text) {
-  if (n < 1 || n > kSoftKeys) Raise(err::kIllegalFunctionCall);
+void Keyboard::SetSoftKey(int n, std::string_view text, std::source_location where) {
+  if (n < 1 || n > kSoftKeys) Raise(err::kIllegalFunctionCall, where);
   softKeys_[n - 1].assign(text);
 }
 
-const std::string& Keyboard::SoftKey(int n) const {
-  if (n < 1 || n > kSoftKeys) Raise(err::kIllegalFunctionCall);
+const std::string& Keyboard::SoftKey(int n, std::source_location where) const {
+  if (n < 1 || n > kSoftKeys) Raise(err::kIllegalFunctionCall, where);
   return softKeys_[n - 1];
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <deque>
 #include <optional>
+#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -54,7 +55,8 @@ class Keyboard {
   void SetConsole(Console* console) { console_ = console; }
 
   // INPUT$(1)-like: waits; an extended key comes back as its two bytes.
-  std::string WaitKey();
+  // Errors of the keyboard are raised at `where`, the caller's statement.
+  std::string WaitKey(std::source_location where = std::source_location::current());
   // INKEY$: a key when one is waiting, else the empty text.
   std::string PollKey();
   // Drops every key already typed.
@@ -69,12 +71,12 @@ class Keyboard {
   // Del edit, Esc clears the reply, Enter ends it, Ctrl-C ends the read with
   // the reply made of character 3. The reply holds at most 255 characters and
   // never runs past the end of row 24.
-  std::string ReadLine(Console& console);
+  std::string ReadLine(Console& console, std::source_location where = std::source_location::current());
 
   // KEY n, text: bound texts are typed into the queue when the key is pressed;
   // an unbound key types nothing.
-  void SetSoftKey(int n, std::string_view text);
-  const std::string& SoftKey(int n) const;
+  void SetSoftKey(int n, std::string_view text, std::source_location where = std::source_location::current());
+  const std::string& SoftKey(int n, std::source_location where = std::source_location::current()) const;
   // KEY ON / KEY OFF.
   void ShowSoftKeyLine(bool shown) { softKeyLineShown_ = shown; }
   bool SoftKeyLineShown() const { return softKeyLineShown_; }
@@ -85,7 +87,7 @@ class Keyboard {
 
  private:
   void Accept(const std::string& raw);
-  std::string NextKey();
+  std::string NextKey(std::source_location where);
 
   KeySource* source_;
   Console* console_ = nullptr;

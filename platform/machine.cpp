@@ -72,8 +72,9 @@ void Machine::Resume() {
   console_.Paint();
 }
 
-void Machine::StartInPlace(std::string_view program, std::string block, std::string text_pool) {
-  std::string path = ResolveProgram(program);
+void Machine::StartInPlace(std::string_view program, std::string block, std::string text_pool,
+                           std::source_location where) {
+  std::string path = ResolveProgram(program, where);
   keyboard_.TakeTypeAhead();
   StartImage image;
   image.block = std::move(block);
@@ -88,20 +89,20 @@ void Machine::StartInPlace(std::string_view program, std::string block, std::str
   console_.Paint();
   Suspend();
   try {
-    ExecInPlace(path, image);
+    ExecInPlace(path, image, where);
   } catch (const RuntimeError&) {
     Resume();
     throw;
   }
 }
 
-void Machine::FreshStart(std::string_view program) {
-  std::string path = ResolveProgram(program);
+void Machine::FreshStart(std::string_view program, std::source_location where) {
+  std::string path = ResolveProgram(program, where);
   channels_.CloseAll();
   console_.Paint();
   Suspend();
   try {
-    ExecFresh(path);
+    ExecFresh(path, where);
   } catch (const RuntimeError&) {
     Resume();
     throw;

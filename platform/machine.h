@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -52,10 +53,12 @@ class Machine {
 
   // Start in place: the named program goes on with this block and text pool,
   // the open files, the screen and the typed-ahead keys. Returns only by
-  // raising the error of a start that failed (53 missing, 70 not runnable).
-  void StartInPlace(std::string_view program, std::string block, std::string text_pool);
+  // raising the error of a start that failed (53 missing, 70 not runnable),
+  // at `where`, the caller's statement.
+  void StartInPlace(std::string_view program, std::string block, std::string text_pool,
+                    std::source_location where = std::source_location::current());
   // Fresh start: every channel closed, nothing handed over.
-  void FreshStart(std::string_view program);
+  void FreshStart(std::string_view program, std::source_location where = std::source_location::current());
 
   // The command shell ($SHELL, else /bin/sh) with the terminal handed to it;
   // the screen is painted again after. Failures are not reported.

@@ -11,8 +11,8 @@ namespace {
 constexpr std::uint32_t kFractionMask = 0x7FFFFF;
 constexpr std::uint32_t kHiddenBit = 1u << 23;
 
-const unsigned char* Bytes(std::string_view field, std::size_t size) {
-  if (field.size() != size) Raise(err::kIllegalFunctionCall);
+const unsigned char* Bytes(std::string_view field, std::size_t size, std::source_location where) {
+  if (field.size() != size) Raise(err::kIllegalFunctionCall, where);
   return reinterpret_cast<const unsigned char*>(field.data());
 }
 
@@ -43,9 +43,11 @@ float MbfToFloat(const unsigned char* four) {
   return std::bit_cast<float>(sign << 31 | magnitude);
 }
 
-float MbfToFloat(std::string_view four) { return MbfToFloat(Bytes(four, 4)); }
+float MbfToFloat(std::string_view four, std::source_location where) {
+  return MbfToFloat(Bytes(four, 4, where));
+}
 
-void FloatToMbf(float value, unsigned char* out) {
+void FloatToMbf(float value, unsigned char* out, std::source_location where) {
   const auto bits = std::bit_cast<std::uint32_t>(value);
   const std::uint32_t sign = bits >> 31;
   const std::uint32_t exponent = bits >> 23 & 0xFF;
@@ -53,7 +55,7 @@ void FloatToMbf(float value, unsigned char* out) {
   std::uint32_t mbf_exponent;
   if (exponent >= 254) {
     // The largest MBF value is (2 - 2^-23) * 2^126, IEEE exponent 253.
-    Raise(err::kOverflow);
+    Raise(err::kOverflow, where);
   } else if (exponent > 0) {
     mbf_exponent = exponent + 2;
   } else if (fraction >= 1u << 22) {
@@ -77,9 +79,9 @@ void FloatToMbf(float value, unsigned char* out) {
   out[3] = static_cast<unsigned char>(mbf_exponent);
 }
 
-std::string FloatToMbf(float value) {
+std::string FloatToMbf(float value, std::source_location where) {
   unsigned char bytes[4];
-  FloatToMbf(value, bytes);
+  FloatToMbf(value, bytes, where);
   return std::string(reinterpret_cast<const char*>(bytes), 4);
 }
 
@@ -87,7 +89,9 @@ std::int16_t ReadLe16(const unsigned char* two) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(two[0] | two[1] << 8));
 }
 
-std::int16_t ReadLe16(std::string_view two) { return ReadLe16(Bytes(two, 2)); }
+std::int16_t ReadLe16(std::string_view two, std::source_location where) {
+  return ReadLe16(Bytes(two, 2, where));
+}
 
 void WriteLe16(std::int16_t value, unsigned char* out) {
   const auto bits = static_cast<std::uint16_t>(value);

@@ -142,14 +142,14 @@ std::string Assemble(const Field& f, bool negative, const std::string& whole,
   return out;
 }
 
-std::string Unscaled(const Field& f, const UsingItem& item) {
+std::string Unscaled(const Field& f, const UsingItem& item, std::source_location where) {
   const double x = item.number();
   const int held = DigitsHeld(item.kind());
   const DecimalDigits d = SignificantDigits(x, held);
   // Past 10^16 there are no digits left to place; BASIC gave up the field.
   if (x != 0 && d.exponent > 16) {
-    return '%' + (item.kind() == UsingItem::Kind::kSingle ? NumberText(static_cast<float>(x))
-                                                          : DoubleNumberText(x));
+    return '%' + (item.kind() == UsingItem::Kind::kSingle ? NumberText(static_cast<float>(x), where)
+                                                          : DoubleNumberText(x, where));
   }
   const int keep = d.exponent + f.decimals;
   std::string kept;
@@ -211,9 +211,9 @@ std::string Scaled(const Field& f, const UsingItem& item) {
   return Assemble(f, x < 0, whole, false, digits.substr(before), exponent);
 }
 
-std::string Formatted(const Field& f, const UsingItem& item) {
+std::string Formatted(const Field& f, const UsingItem& item, std::source_location where) {
   const bool text = item.kind() == UsingItem::Kind::kText;
-  if ((f.type == FieldType::kNumber) == text) Raise(err::kTypeMismatch);
+  if ((f.type == FieldType::kNumber) == text) Raise(err::kTypeMismatch, where);
   switch (f.type) {
     case FieldType::kFirstByte:
       return PadRight(item.text(), 1);
@@ -224,14 +224,14 @@ std::string Formatted(const Field& f, const UsingItem& item) {
     default:
       break;
   }
-  if (f.before + (f.point ? f.decimals + 1 : 0) > 24) Raise(err::kIllegalFunctionCall);
-  return f.exponent_digits > 0 ? Scaled(f, item) : Unscaled(f, item);
+  if (f.before + (f.point ? f.decimals + 1 : 0) > 24) Raise(err::kIllegalFunctionCall, where);
+  return f.exponent_digits > 0 ? Scaled(f, item) : Unscaled(f, item, where);
 }
 
 }  // namespace
 
-std::string PrintUsing(std::string_view format, std::span<const UsingItem> items) {
-  if (format.empty()) Raise(err::kIllegalFunctionCall);
+std::string PrintUsing(std::string_view format, std::span<const UsingItem> items, std::source_location where) {
+  if (format.empty()) Raise(err::kIllegalFunctionCall, where);
   std::string out;
   std::size_t next = 0;
   bool used_this_pass = false;
@@ -239,7 +239,7 @@ std::string PrintUsing(std::string_view format, std::span<const UsingItem> items
     if (i == format.size()) {
       if (next == items.size()) return out;
       // A format without a field would start over for ever.
-      if (!used_this_pass) Raise(err::kIllegalFunctionCall);
+      if (!used_this_pass) Raise(err::kIllegalFunctionCall, where);
       i = 0;
       used_this_pass = false;
       continue;
@@ -251,18 +251,19 @@ std::string PrintUsing(std::string_view format, std::span<const UsingItem> items
       continue;
     }
     if (next == items.size()) return out;
-    out += Formatted(field, items[next++]);
+    out += Formatted(field, items[next++], where);
     used_this_pass = true;
     i += field.length;
   }
 }
 
-std::string PrintUsing(std::string_view format, std::initializer_list<UsingItem> items) {
-  return PrintUsing(format, std::span<const UsingItem>(items.begin(), items.size()));
+std::string PrintUsing(std::string_view format, std::initializer_list<UsingItem> items,
+                       std::source_location where) {
+  return PrintUsing(format, std::span<const UsingItem>(items.begin(), items.size()), where);
 }
 
-std::string FormatUsing(std::string_view format, const UsingItem& item) {
-  return PrintUsing(format, std::span<const UsingItem>(&item, 1));
+std::string FormatUsing(std::string_view format, const UsingItem& item, std::source_location where) {
+  return PrintUsing(format, std::span<const UsingItem>(&item, 1), where);
 }
 
 }  // namespace glrate::platform

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <source_location>
 #include <span>
 #include <string>
 #include <string_view>
@@ -59,9 +60,13 @@ class UsingItem {
 // before the first field come out. An empty format, or one without fields
 // while items remain, raises error 5; a text for a numeric field or a
 // number for a text field raises error 13; a numeric field of more than 24
-// digit places raises error 5.
-std::string PrintUsing(std::string_view format, std::span<const UsingItem> items);
-std::string PrintUsing(std::string_view format, std::initializer_list<UsingItem> items);
-std::string FormatUsing(std::string_view format, const UsingItem& item);
+// digit places raises error 5. Each is raised at `where`, the caller's
+// statement.
+std::string PrintUsing(std::string_view format, std::span<const UsingItem> items,
+                       std::source_location where = std::source_location::current());
+std::string PrintUsing(std::string_view format, std::initializer_list<UsingItem> items,
+                       std::source_location where = std::source_location::current());
+std::string FormatUsing(std::string_view format, const UsingItem& item,
+                        std::source_location where = std::source_location::current());
 
 }  // namespace glrate::platform

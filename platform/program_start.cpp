@@ -83,10 +83,10 @@ std::vector<int> SessionDescriptors() {
   return kept;
 }
 
-[[noreturn]] void Exec(const std::string& path) {
+[[noreturn]] void Exec(const std::string& path, std::source_location where) {
   char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
   ::execve(path.c_str(), argv, environ);
-  Raise(StartError(errno));
+  Raise(StartError(errno), where);
 }
 
 }  // namespace
@@ -140,7 +140,7 @@ std::optional<StartImage> DecodeStartImage(std::string_view in) {
   return image;
 }
 
-std::string ResolveProgram(std::string_view name) {
+std::string ResolveProgram(std::string_view name, std::source_location where) {
   std::size_t end = name.find_last_not_of(' ');
   std::size_t begin = name.find_first_not_of(' ');
   std::string_view trimmed = end == std::string_view::npos ? std::string_view{} : name.substr(begin, end - begin + 1);
@@ -148,27 +148,27 @@ std::string ResolveProgram(std::string_view name) {
   if (trimmed.size() > kExe.size() && EqualsIgnoringCase(trimmed.substr(trimmed.size() - kExe.size()), kExe)) {
     trimmed.remove_suffix(kExe.size());
   }
-  if (trimmed.empty()) Raise(err::kFileNotFound);
+  if (trimmed.empty()) Raise(err::kFileNotFound, where);
   std::string path = ResolveDosName(trimmed);
   // A bare name is a program of the current directory, never one found on PATH.
   if (path.find('/') == std::string::npos) path = "./" + path;
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0) Raise(StartError(errno));
-  if (!S_ISREG(st.st_mode) || ::access(path.c_str(), X_OK) != 0) Raise(err::kPermissionDenied);
+  if (::stat(path.c_str(), &st) != 0) Raise(StartError(errno), where);
+  if (!S_ISREG(st.st_mode) || ::access(path.c_str(), X_OK) != 0) Raise(err::kPermissionDenied, where);
   return path;
 }
 
-void ExecInPlace(const std::string& path, const StartImage& image) {
+void ExecInPlace(const std::string& path, const StartImage& image, std::source_location where) {
   std::string bytes = EncodeStartImage(image);
   int fd = ::memfd_create("glrate-handover", 0);
-  if (fd < 0) Raise(err::kTooManyFiles);
+  if (fd < 0) Raise(err::kTooManyFiles, where);
   std::size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       ::close(fd);
-      Raise(err::kDiskFull);
+      Raise(err::kDiskFull, where);
     }
     done += static_cast<std::size_t>(n);
   }
@@ -183,13 +183,13 @@ void ExecInPlace(const std::string& path, const StartImage& image) {
   ::unsetenv(kHandOverEnvironment);
   for (const ChannelEntry& ch : image.channels) SetCloseOnExec(ch.descriptor, true);
   ::close(fd);
-  Raise(StartError(failure));
+  Raise(StartError(failure), where);
 }
 
-void ExecFresh(const std::string& path) {
+void ExecFresh(const std::string& path, std::source_location where) {
   ::unsetenv(kHandOverEnvironment);
   CloseOthersOnExec(SessionDescriptors());
-  Exec(path);
+  Exec(path, where);
 }
 
 std::optional<StartImage> ReceiveStartImage() {

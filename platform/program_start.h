@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,15 +34,17 @@ std::optional<StartImage> DecodeStartImage(std::string_view bytes);
 
 // The executable a program name stands for: trimmed of blanks, a trailing
 // ".EXE" dropped, matched in its directory without regard to case. A
-// missing program is error 53, one that cannot be run error 70.
-std::string ResolveProgram(std::string_view name);
+// missing program is error 53, one that cannot be run error 70. Errors of
+// starts are raised at `where`, the caller's statement.
+std::string ResolveProgram(std::string_view name, std::source_location where = std::source_location::current());
 
 // Replaces the process by the program with the image; the channels in the
 // image stay open across it. Returns only by raising the error of a failed
 // start, with every descriptor as it was.
-void ExecInPlace(const std::string& path, const StartImage& image);
+void ExecInPlace(const std::string& path, const StartImage& image,
+                 std::source_location where = std::source_location::current());
 // Replaces the process by the program with no image.
-void ExecFresh(const std::string& path);
+void ExecFresh(const std::string& path, std::source_location where = std::source_location::current());
 
 // Takes the image a start in place left, if there is one, and closes it.
 std::optional<StartImage> ReceiveStartImage();

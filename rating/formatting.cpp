@@ -26,8 +26,13 @@ std::string Grouped(const std::string& digits) {
 }  // namespace
 
 std::string FormatNumber9(double x) {
-  return platform::Right(platform::Space(kNumberWidth) + platform::DoubleNumberText(x),
-                         kNumberWidth);
+  // A fraction can only have come from a single, and the double expansion
+  // of one shows its binary tail (0.1 would read .1000000014901161); a whole
+  // amount keeps every digit, which a single's text would put in E form
+  // past seven of them.
+  const std::string text = x == platform::Int(x) ? platform::DoubleNumberText(x)
+                                                 : platform::NumberText(static_cast<float>(x));
+  return platform::Right(platform::Space(kNumberWidth) + text, kNumberWidth);
 }
 
 std::string FormatThousands(double x) {

@@ -1,6 +1,8 @@
 // Numbers as text for prompt substitutions and worksheet lines. Amounts run
 // to nine digits, more than a single's number text holds, so the amount
 // functions take doubles: a whole amount held in a single converts exactly.
+// A value with a fraction is a single's, and is written as the single's
+// number text.
 #pragma once
 
 #include <string>
@@ -9,6 +11,8 @@ namespace glrate::rating {
 
 // The number text of x (a blank or a minus sign, then the digits),
 // right-aligned in 9 positions; a longer text loses its leftmost characters.
+// A whole amount is written with all its digits, any other value as the
+// number text of the single nearest it (0.1 gives " .1").
 std::string FormatNumber9(double x);
 // FormatNumber9(x) cut into three groups of three with a comma between them:
 // 11 characters, the commas always at positions 4 and 8.

@@ -3,12 +3,12 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "platform/basic_math.h"
 #include "platform/basic_text.h"
-#include "platform/runtime_error.h"
 #include "screen/bits.h"
 #include "screen/choice_list.h"
 #include "screen/hot_key_menu.h"
@@ -214,15 +214,21 @@ void BlankAmountMarks(std::string& reply) {
   }
 }
 
-double AmountOf(std::string reply) {
+// Nothing for a number past every double: no field can hold it.
+std::optional<double> AmountOf(std::string reply) {
   BlankAmountMarks(reply);
-  return platform::Val(reply);
+  return platform::ValInRange(reply);
 }
 
 Verdict NumberRules(ScreenCallBlock& block, const Field& f, std::string& reply) {
   BlankAmountMarks(reply);
-  const double v = platform::Val(reply);
+  const std::optional<double> amount = platform::ValInRange(reply);
+  if (!amount) return Verdict::kInvalid;
+  const double v = *amount;
   if (f.IsInteger() && std::fabs(v) > kLargestInteger) return Verdict::kInvalid;
+  // Past the largest single the answer has no value to store, nor does a
+  // caller that reads the reply itself have one to take.
+  if (f.type == FieldTypeCode::SingleField && std::fabs(v) > FLT_MAX) return Verdict::kInvalid;
   if (f.Flag(field_flag::rangeCheck)) {
     if (OutsideBounds(block, v)) return Verdict::kInvalid;
   } else if (f.maximum != 0) {
@@ -235,7 +241,6 @@ Verdict NumberRules(ScreenCallBlock& block, const Field& f, std::string& reply) 
   }
   if (f.boundAddress == 0) return Verdict::kDone;
   if (f.type == FieldTypeCode::SingleField) {
-    if (std::fabs(v) > FLT_MAX) platform::Raise(platform::err::kOverflow);
     block.image.SetRealAt(f.Position(), static_cast<float>(v));
   } else {
     block.image.SetIntAt(f.Position(), platform::RoundToInteger(v - f.TypeNumber()));
@@ -292,8 +297,12 @@ Verdict HandleReply(ScreenCallBlock& block, platform::Machine& machine, const Fi
 
   // Read as the number rules read it, so that "1,250" typed over a 1 is not
   // mistaken for the 1.
+  const auto sameAmount = [&] {
+    const std::optional<double> amount = AmountOf(reply);
+    return amount && std::fabs(*amount - f.current) < kSameValue;
+  };
   if (f.valuePlace && std::fabs(f.current) > kSameValue &&
-      (reply == std::string(1, kEnter) || reply.empty() || std::fabs(AmountOf(reply) - f.current) < kSameValue)) {
+      (reply == std::string(1, kEnter) || reply.empty() || sameAmount())) {
     *block.valueChanged = 0;
     return Verdict::kDone;
   }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -496,6 +497,78 @@ TEST_F(ClassEntryProgramTest, AnErrorInTheStartStepsEndsTheProgramAfterTheKey) {
   EXPECT_THAT(Screen(), HasSubstr("TKD Error code 52 /"));
   EXPECT_TRUE(calls_.empty());
   EXPECT_FALSE(machine_->channels().IsOpen(platform::kWorkFileChannel));
+}
+
+// The line of the one statement of a source file that holds `statement`, so
+// that the expected line follows the source as it is edited.
+int SourceLine(const std::string& file, const std::string& statement) {
+  std::ifstream in(fs::path(GLRATE_SOURCE_DIR) / file);
+  EXPECT_TRUE(in) << file;
+  int found = 0;
+  int number = 0;
+  for (std::string text; std::getline(in, text);) {
+    ++number;
+    if (text.find(statement) == std::string::npos) continue;
+    EXPECT_EQ(found, 0) << file << ": \"" << statement << "\" stands on more than one line";
+    found = number;
+  }
+  EXPECT_NE(found, 0) << file << ": no \"" << statement << "\"";
+  return found;
+}
+
+// The number after the "/" of the error line, -1 when none is shown.
+int ShownLine(const std::string& screen, int error) {
+  std::smatch match;
+  const std::regex line("TKD Error code " + std::to_string(error) + " / (\\d+)");
+  return std::regex_search(screen, match, line) ? std::stoi(match[1]) : -1;
+}
+
+TEST_F(ClassEntryProgramTest, TheErrorScreenNamesTheLineOfTheStatementThatFailed) {
+  // Reads in the start: 1 the multiplier file's header (the start steps),
+  // 2 the class file's header (InitClassFile, through OpenClassFile). A
+  // missing class file fails at its open.
+  const struct {
+    const char* name;
+    int read;  // the read that fails, 0 none
+    bool classFile;
+    int error;
+    const char* file;
+    const char* statement;
+  } cases[] = {
+      {"multiplier header", 1, true, platform::err::kDiskNotReady, "class_entry/class_entry_program.cpp",
+       "machine_.channels().Get(platform::kMultiplierChannel, 1)"},
+      {"class file header", 2, true, platform::err::kDiskNotReady, "rating/class_file.cpp",
+       "channels.Get(kClassFileChannel, 1)"},
+      {"no class file", 0, false, platform::err::kFileNotFound, "rating/class_file.cpp",
+       "channels.OpenRandom(kClassFileChannel,"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string header(384, '\0');
+    header.replace(12 + 2 * kLine, 2, platform::Le16(2));
+    Spit(dir_ / "LCM", header + std::string(384, 'm'));
+    fs::remove(dir_ / "GLCLASS");
+    if (c.classFile) ClassFile(5);
+    Start("<Enter>");
+    block_.SetInt("multiplierInUse", {}, 1);
+    machine_->channels().OpenRandom(platform::kMultiplierChannel, (dir_ / "LCM").string(), 384,
+                                    platform::Access::kReadOnly);
+    if (c.read != 0) machine_->channels().Faults().Arm(platform::FaultKind::kRead, c.read, c.error);
+    // An error in InitClassFile is shown and the start goes on: the screen
+    // is taken before the body moves on from it.
+    std::string seen;
+    ClassEntrySteps steps;
+    steps.PolicyStepMachine = [&] { seen = Screen(); };
+    steps.ActionLoop = steps.PolicyActions = steps.ClosePolicyLevel = [] {};
+    program_->SetSteps(steps);
+    try {
+      if (program_->StartClassEntryProgram() == platform::kExitAfterError) seen = Screen();
+    } catch (const Started&) {
+    }
+    EXPECT_EQ(ShownLine(seen, c.error), SourceLine(c.file, c.statement)) << seen;
+    program_.reset();
+    machine_.reset();
+  }
 }
 
 TEST_F(ClassEntryProgramTest, TheTitleLineNamesTheCurrentEntry) {

@@ -189,6 +189,7 @@ TEST(BasicText, ValReadsTheLeadingNumber) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Val(c.text), c.value) << '"' << c.text << '"';
+    EXPECT_EQ(ValInRange(c.text), c.value) << '"' << c.text << '"';
   }
 }
 
@@ -196,6 +197,7 @@ TEST(BasicText, ValRaisesOverflowPastTheDoubleRange) {
   ExpectError(err::kOverflow, [] { Val("1E400"); });
   ExpectError(err::kOverflow, [] { Val("-1D309"); });
   ExpectError(err::kOverflow, [] { Val("&H100000000"); });
+  for (const char* text : {"1E400", "-1D309", "&H100000000"}) EXPECT_EQ(ValInRange(text), std::nullopt) << text;
 }
 
 TEST(BasicText, LeftRightMidClampToTheText) {

@@ -26,6 +26,24 @@ TEST(FormattingTest, FormatNumber9RightAlignsTheNumberTextInNinePositions) {
   for (const TextCase& c : cases) EXPECT_EQ(FormatNumber9(c.x), c.expected) << c.x;
 }
 
+TEST(FormattingTest, FormatNumber9WritesWholeAmountsInFullAndFractionsAsTheirSingle) {
+  // A whole amount: a blank (or "-") and every digit, right-aligned in 9, so
+  // n digits stand after 8 - n blanks until the sign position is lost at 9.
+  // A fraction, given as the single the block holds: STR$ of the single,
+  // seven digits at most and no zero before the point, so 0.1 is " .1"
+  // (7 blanks before ".1"), never the double expansion .1000000014901161.
+  // 12345.67 as a single is 12345.669921875, seven digits 12345.67.
+  const TextCase cases[] = {
+      {1, "        1"},          {12, "       12"},         {123, "      123"},
+      {1234, "     1234"},       {12345, "    12345"},      {123456, "   123456"},
+      {1234567, "  1234567"},    {12345678, " 12345678"},   {123456789, "123456789"},
+      {-1, "       -1"},         {-1234567, " -1234567"},   {-123456789, "123456789"},
+      {0.1f, "       .1"},       {-0.1f, "      -.1"},      {0.3f, "       .3"},
+      {1234.5f, "   1234.5"},    {12345.67f, " 12345.67"},  {-2.25f, "    -2.25"},
+  };
+  for (const TextCase& c : cases) EXPECT_EQ(FormatNumber9(c.x), c.expected) << c.x;
+}
+
 TEST(FormattingTest, FormatThousandsPutsTheCommasAtPositions4And8) {
   const TextCase cases[] = {
       {1234, "   ,  1,234"},    {0, "   ,   ,  0"},   {123456789, "123,456,789"},

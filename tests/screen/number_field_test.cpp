@@ -173,6 +173,32 @@ TEST_F(NumberFieldTest, AOneKeyFieldShowsItsDigitAndTakesEnterAsUnchanged) {
   EXPECT_EQ(h_.Int("policyWords", {21}), 2);
 }
 
+struct ShownValueCase {
+  int value;
+  std::string shown;  // row 7, the answer row
+  bool enterKeeps;
+};
+
+void PrintTo(const ShownValueCase& c, std::ostream* os) { *os << "holding " << c.value; }
+
+class ShownValueTest : public NumberFieldTest, public ::testing::WithParamInterface<ShownValueCase> {};
+
+// Maximum 3 without a range check: only a value above 3 shows as none. A 3
+// shows its digit and Enter keeps it; a 4 shows nothing, so Enter is a 0,
+// which numbers from 1 refuse, and the field is asked again.
+TEST_P(ShownValueTest, OnlyAValueAboveTheMaximumShowsAsNone) {
+  const ShownValueCase& c = GetParam();
+  IntegerField(c.value, 3);
+  h_.Start("<Enter>");
+  EXPECT_EQ(h_.Ask(kPrompt), c.enterKeeps ? std::nullopt : std::optional<int>(platform::kExitScriptEnded));
+  EXPECT_EQ(h_.Row(7), c.shown);
+  EXPECT_EQ(h_.Int("valueChanged"), 0);
+  EXPECT_EQ(h_.Int("policyWords", {21}), c.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(AtTheMaximum, ShownValueTest,
+                         ::testing::Values(ShownValueCase{3, "3", true}, ShownValueCase{4, "", false}));
+
 TEST_F(NumberFieldTest, AOneKeyFieldStoresTheKeyTyped) {
   IntegerField(2, 3);
   h_.Start("3");
@@ -258,6 +284,66 @@ TEST_F(NumberFieldTest, AnAnswerAfterAnInvalidOneIsTaken) {
   EXPECT_EQ(h_.Row(7), "? 75");
   EXPECT_EQ(h_.Real("workingReals", {0}), 75);
 }
+
+struct OverLargeCase {
+  const char* name;
+  FieldTypeCode type;
+  float current;
+  std::string typed;
+  // What the 5 typed next makes of the default shown under it.
+  float stored;
+};
+
+void PrintTo(const OverLargeCase& c, std::ostream* os) { *os << c.name; }
+
+class OverLargeTest : public NumberFieldTest, public ::testing::WithParamInterface<OverLargeCase> {};
+
+// A number no field can hold is an invalid answer like any other: the field
+// is asked again, and the next answer is taken.
+TEST_P(OverLargeTest, IsRefusedAndTheFieldAskedAgain) {
+  const OverLargeCase& c = GetParam();
+  if (c.type == FieldTypeCode::SingleField) {
+    RealField(c.current);  // no bounds, no maximum
+  } else {
+    IntegerField(static_cast<int>(c.current), 0, c.type, {field_flag::rangeCheck});
+    Bounds(0, 100);
+  }
+  h_.Start(c.typed + "<Enter>");
+  EXPECT_EQ(h_.Ask(kPrompt), platform::kExitScriptEnded);
+  if (c.type == FieldTypeCode::SingleField) {
+    EXPECT_EQ(h_.Real("workingReals", {0}), c.current);
+  } else {
+    EXPECT_EQ(h_.Int("policyWords", {21}), c.current);
+  }
+  h_.Start(c.typed + "<Enter>5<Enter>");
+  ASSERT_EQ(h_.Ask(kPrompt), std::nullopt);
+  if (c.type == FieldTypeCode::SingleField) {
+    EXPECT_EQ(h_.Real("workingReals", {0}), c.stored);
+  } else {
+    EXPECT_EQ(h_.Int("policyWords", {21}), c.stored);
+  }
+  EXPECT_EQ(h_.Int("valueChanged"), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OverLarge, OverLargeTest,
+    ::testing::Values(
+        // Past the largest single (3.4E+38) but a double.
+        OverLargeCase{"1e39 in an unbounded real", FieldTypeCode::SingleField, 0, "1e39", 5},
+        OverLargeCase{"-1e39 in an unbounded real", FieldTypeCode::SingleField, 0, "-1e39", 5},
+        // "1e39" covers the whole default "1500"; the 5 then leaves "5500".
+        OverLargeCase{"1e39 over a value", FieldTypeCode::SingleField, 1500, "1e39", 5500},
+        // Past every double.
+        OverLargeCase{"1e400 in a real", FieldTypeCode::SingleField, 0, "1e400", 5},
+        OverLargeCase{"1e400 in an integer bounded 0 to 100", FieldTypeCode::IntegerField, 0, "1e400", 5},
+        // The default 7 is covered; the 5 replaces it.
+        OverLargeCase{"1e400 over a value", FieldTypeCode::IntegerField, 7, "1e400", 5},
+        OverLargeCase{"-1e400", FieldTypeCode::IntegerField, 0, "-1e400", 5},
+        OverLargeCase{"10E+400 written with a dollar sign and a comma", FieldTypeCode::ZeroBasedIntegerField, 0,
+                      "$1,0E+400", 4},
+        // A hexadecimal constant past 32 bits.
+        OverLargeCase{"&H1FFFFFFFF", FieldTypeCode::IntegerField, 0, "&H1FFFFFFFF", 5}),
+    [](const ::testing::TestParamInfo<OverLargeCase>& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(NumberFieldTest, AReplyIsCutBeforeAnUnknownCode) {
   IntegerField(0, 0, FieldTypeCode::IntegerField, {field_flag::rangeCheck});
