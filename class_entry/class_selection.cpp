@@ -1,7 +1,9 @@
 #include "class_entry/class_selection.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -308,7 +310,10 @@ void AskClassCodeOrKey(ClassEntryProgram& program) {
     const std::string reply = block.Text("replyText");
     if (!IsReplyCode(block, reply)) {
       block.SetText("searchKey", {}, reply);
-      classCode = static_cast<float>(platform::Val(reply));
+      // A number past every single is no class code: asked again, as any
+      // number outside the codes is, never an error screen.
+      const std::optional<double> value = platform::ValInRange(reply);
+      classCode = value && std::abs(*value) < kCodeLimit ? static_cast<float>(*value) : kCodeLimit;
       block.SetText("replyText", {}, "");
     }
     if (alwaysReset || (secondColumnFlag.Present() && *secondColumnFlag != 0)) ResetSecondColumn(block);

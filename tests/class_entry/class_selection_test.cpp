@@ -341,13 +341,15 @@ TEST_F(ClassSelectionTest, AClassNotOfferedOnTheSublineGoesToPrompt34) {
 // Prompt 120 takes 10000 to 999999 as codes: the two bounds, below and above
 // every class of the file, are looked up and not found (prompt 34, F3 keeps
 // them). A number outside asks again without a message; overtyping keeps the
-// default's tail, so 0091340 over 1000000 reads 91340. No number is ever
+// default's tail, so 0091340 over 1000000 reads 91340. A number past every
+// single (1e39) or every double (1e400) is asked again too. No number is ever
 // taken as a search key.
 TEST_F(ClassSelectionTest, Prompt120TakesCodesFrom10000To999999Only) {
   const struct {
     const char* first;
     const char* second;  // the answer after the first is asked again
-  } cases[] = {{"12", "91340"}, {"9999", "91340"}, {"1000000", "0091340"}, {"10000", nullptr}, {"999999", nullptr}};
+  } cases[] = {{"12", "91340"}, {"9999", "91340"}, {"1000000", "0091340"}, {"1e39", "91340"}, {"1e400", "91340"},
+               {"10000", nullptr}, {"999999", nullptr}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.first);
     const bool taken = c.second == nullptr;
