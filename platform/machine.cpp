@@ -91,6 +91,7 @@ void Machine::StartInPlace(std::string_view program, std::string block, std::str
     ExecInPlace(path, image);
   } catch (const RuntimeError&) {
     Resume();
+    keyboard_.GiveBackUnfinished();
     throw;
   }
 }

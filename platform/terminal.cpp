@@ -581,7 +581,17 @@ std::string Terminal::WaitKey() { return *NextKey(true); }
 
 std::optional<std::string> Terminal::PollKey() { return NextKey(false); }
 
-std::optional<std::string> Terminal::NextKey(bool wait) {
+std::optional<std::string> Terminal::PollKeyBeforeStart(std::string* unfinished) {
+  return NextKey(false, unfinished);
+}
+
+void Terminal::TakeUnfinished(std::string_view bytes) {
+  // Back in front of what the terminal sends next, so that curses matches
+  // the whole sequence when the rest comes.
+  for (auto c = bytes.rbegin(); c != bytes.rend(); ++c) ungetch(static_cast<unsigned char>(*c));
+}
+
+std::optional<std::string> Terminal::NextKey(bool wait, std::string* unfinished) {
   if (suspended_) Resume();
   for (;;) {
     wtimeout(stdscr, wait ? -1 : 0);
@@ -601,16 +611,17 @@ std::optional<std::string> Terminal::NextKey(bool wait) {
       OnResize();
       continue;
     }
-    std::optional<std::string> key = Decode(kind, ch);
+    std::optional<std::string> key = Decode(kind, ch, unfinished);
+    if (unfinished != nullptr && !unfinished->empty()) return std::nullopt;
     // Keys typed at a screen too small to show anything are not taken.
     if (key && LargeEnough()) return key;
   }
 }
 
-std::optional<std::string> Terminal::Decode(int kind, unsigned ch) {
+std::optional<std::string> Terminal::Decode(int kind, unsigned ch, std::string* unfinished) {
   if (kind == KEY_CODE_YES) return KeyCodeKey(static_cast<int>(ch));
   switch (ch) {
-    case kEscape: return DecodeEscape();
+    case kEscape: return DecodeEscape(unfinished);
     case '\r': case '\n': return std::string(1, key::kEnter);
     case kDelete: case '\b': return std::string(1, key::kBackspace);
     case 0: return Scan(kCtrlTwo);  // Ctrl-@, which DOS gave as an extended key
@@ -621,13 +632,21 @@ std::optional<std::string> Terminal::Decode(int kind, unsigned ch) {
   return std::nullopt;
 }
 
-std::optional<std::string> Terminal::DecodeEscape() {
+std::optional<std::string> Terminal::DecodeEscape(std::string* unfinished) {
   // ncurses has waited for the rest of any sequence it knows; what follows
   // now is either nothing (Esc itself) or a sequence it did not know.
   wtimeout(stdscr, 0);
   wint_t ch = 0;
   int kind = wget_wch(stdscr, &ch);
-  if (kind == ERR) return std::string(1, key::kEscape);
+  if (kind == ERR) {
+    // Before a start, the rest of the sequence may still be on its way; the
+    // started program waits for it as for any Esc.
+    if (unfinished != nullptr) {
+      unfinished->assign(1, static_cast<char>(kEscape));
+      return std::nullopt;
+    }
+    return std::string(1, key::kEscape);
+  }
   if (kind == KEY_CODE_YES || (ch != '[' && ch != 'O')) {
     // Esc typed just before another key.
     if (kind == KEY_CODE_YES) {
@@ -641,6 +660,10 @@ std::optional<std::string> Terminal::DecodeEscape() {
   wtimeout(stdscr, kSequenceGapMs);
   while (seq.size() < 16) {
     kind = wget_wch(stdscr, &ch);
+    if (kind == ERR && unfinished != nullptr) {
+      *unfinished = static_cast<char>(kEscape) + seq;
+      return std::nullopt;
+    }
     // A sequence cut short or broken by another key names no key of ours.
     if (kind != OK || ch < 0x20 || ch > 0x7E) return std::nullopt;
     seq += static_cast<char>(ch);

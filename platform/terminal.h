@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -28,6 +29,8 @@ class Terminal : public Display, public KeySource {
   void Beep() override;
   std::string WaitKey() override;
   std::optional<std::string> PollKey() override;
+  std::optional<std::string> PollKeyBeforeStart(std::string* unfinished) override;
+  void TakeUnfinished(std::string_view bytes) override;
 
   // Hands the terminal back in its shell state, for a program start or the
   // command shell; Resume takes it over again and paints the last screen.
@@ -41,9 +44,11 @@ class Terminal : public Display, public KeySource {
   struct Curses;
   explicit Terminal(std::unique_ptr<Curses> curses);
 
-  std::optional<std::string> NextKey(bool wait);
-  std::optional<std::string> Decode(int kind, unsigned ch);
-  std::optional<std::string> DecodeEscape();
+  // With unfinished, an escape sequence not yet come to its end is left
+  // there instead of being read as Esc or dropped.
+  std::optional<std::string> NextKey(bool wait, std::string* unfinished = nullptr);
+  std::optional<std::string> Decode(int kind, unsigned ch, std::string* unfinished);
+  std::optional<std::string> DecodeEscape(std::string* unfinished);
   void OnResize();
   bool LargeEnough() const;
   void ShowTooSmall();

@@ -425,6 +425,47 @@ INSTANTIATE_TEST_SUITE_P(Terminal, TerminalSignalTest, ::testing::Values(SIGTERM
                            return std::string(sigabbrev_np(info.param));
                          });
 
+// --- keys typed ahead of a program start -----------------------------------
+
+TEST(TerminalTest, KeysTypedAheadOfAStartInPlaceReachTheStartedProgram) {
+  struct Case {
+    const char* name;
+    std::string before;  // typed while stage 1 waits for its key
+    std::string after;   // typed once stage 2 has started, before it reads
+    std::vector<std::string> delivered;
+  };
+  // Stage 1 takes the "1" and starts stage 2, which has F2 bound to "|2\r"
+  // (7c 32 0d). A key typed ahead comes to stage 2 as typed, so F2 types
+  // stage 2's text; a key whose sequence had only begun when stage 1 took
+  // the type-ahead is completed by what the terminal sends after the start.
+  const Case kCases[] = {
+      {"a digit and F2 in one burst", "15\x1BOQ", "", {"35", "7c", "32", "0d"}},
+      {"F2 cut after its Esc", "1\x1B", "OQ", {"7c", "32", "0d"}},
+      {"F2 as CSI 12~ cut in its number", "1\x1B[1", "2~", {"7c", "32", "0d"}},
+      {"a lone Esc stays Esc", "1\x1B", "", {"1b"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    fs::path dir = FreshDirectory("ahead");
+    fs::path log = dir / "keys", go = dir / "go";
+    PtyProgram pty("xterm", 80, 25, {Program("glrate_type_ahead_probe"), log.string(), go.string()});
+    ASSERT_TRUE(pty.Started());
+    ASSERT_TRUE(pty.Within(kPatience, [&] { return !Lines(log).empty(); })) << pty.Output();
+    pty.Type(c.before);
+    ASSERT_TRUE(pty.Within(kPatience, [&] { return Lines(log).size() >= 3; })) << pty.Output();
+    pty.Type(c.after);
+    std::ofstream(go).put('\n');
+    pty.Type("q");
+    int status = 0;
+    ASSERT_TRUE(pty.WaitExit(&status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::vector<std::string> expected = {"ready 1", "31", "ready 2"};
+    expected.insert(expected.end(), c.delivered.begin(), c.delivered.end());
+    EXPECT_EQ(Lines(log), expected);
+    fs::remove_all(dir);
+  }
+}
+
 // --- a terminal too small --------------------------------------------------
 
 TEST(TerminalTest, RefusesATerminalThatStaysTooSmall) {
