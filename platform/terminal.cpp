@@ -384,7 +384,14 @@ std::unique_ptr<Terminal> Terminal::Open(std::string* why_not) {
   if (setupterm(type, curses->fd, &setup_error) != OK) {
     return refuse(std::string("glrate does not know the terminal type \"") + type + "\".");
   }
+  // Every screen is drawn by placing the cursor: a terminal that cannot
+  // (a dumb one, a printing one) would show only a stream of text.
+  const bool addressable = !Capability("cup").empty();
   del_curterm(cur_term);
+  if (!addressable) {
+    return refuse(std::string("glrate needs a terminal that can place its cursor, and the terminal type \"") +
+                  type + "\" cannot.");
+  }
 
   // Before newterm: ncurses handles only signals nobody else does, and these
   // are ours.

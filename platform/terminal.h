@@ -18,8 +18,8 @@ class Terminal : public Display, public KeySource {
  public:
   // Takes over the controlling terminal (/dev/tty). A terminal smaller than
   // 80x25 is first asked to grow; when it does not, or there is no usable
-  // terminal, the result is null and why_not holds the one-line message for
-  // standard error.
+  // terminal (none at all, or one that cannot place its cursor), the result
+  // is null and why_not holds the one-line message for standard error.
   static std::unique_ptr<Terminal> Open(std::string* why_not);
   ~Terminal() override;
   Terminal(const Terminal&) = delete;

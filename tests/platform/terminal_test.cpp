@@ -509,6 +509,23 @@ TEST(TerminalTest, RefusesATerminalTypeWithoutTerminfoEntry) {
   EXPECT_TRUE(probe.Pty().LineMode());
 }
 
+TEST(TerminalTest, RefusesATerminalThatCannotPlaceItsCursor) {
+  // "dumb" has a terminfo entry, but no cursor addressing (cup).
+  KeyProbe probe("dumb");
+  ASSERT_TRUE(probe.Pty().Started());
+  int status = 0;
+  ASSERT_TRUE(probe.Pty().WaitExit(&status));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+  const std::string& out = probe.Pty().Output();
+  EXPECT_NE(out.find("glrate needs a terminal that can place its cursor, and the terminal type \"dumb\" cannot."),
+            std::string::npos)
+      << out;
+  // Refused before anything is drawn: the message is all the terminal got.
+  EXPECT_EQ(out.find('\x1B'), std::string::npos) << out;
+  EXPECT_TRUE(probe.Pty().LineMode());
+  EXPECT_TRUE(probe.Log().empty());
+}
+
 TEST(TerminalTest, ATerminalThatGrowsWhenAskedIsTaken) {
   KeyProbe probe("xterm", 80, 24);
   ASSERT_TRUE(probe.Pty().Started());
