@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -71,6 +72,43 @@ struct sigaction g_before[kSignalSlots];
 bool g_installed[kSignalSlots] = {};
 bool g_open = false;
 bool g_atExitRegistered = false;
+// While the screen is up, what the program writes to standard error is held
+// in an anonymous file and written out once the terminal is given back:
+// written at once it would be drawn over, and a program that ends with a
+// message would take the message away with the screen (xterm's alternate
+// screen, curses' clear).
+int g_heldErrors = -1;
+int g_standardError = -1;
+volatile sig_atomic_t g_holding = 0;
+
+void HoldStandardError() {
+  if (g_holding || g_heldErrors < 0 || g_standardError < 0) return;
+  std::fflush(stderr);
+  if (::dup2(g_heldErrors, STDERR_FILENO) < 0) return;
+  g_holding = 1;
+}
+
+// Safe in a signal handler: nothing but dup2, pread, write and ftruncate.
+void ReleaseStandardError() {
+  if (!g_holding) return;
+  g_holding = 0;
+  ::dup2(g_standardError, STDERR_FILENO);
+  char buffer[512];
+  off_t at = 0;
+  for (;;) {
+    ssize_t n = ::pread(g_heldErrors, buffer, sizeof buffer, at);
+    if (n <= 0) break;
+    at += n;
+    for (ssize_t done = 0; done < n;) {
+      ssize_t w = ::write(STDERR_FILENO, buffer + done, static_cast<std::size_t>(n - done));
+      if (w <= 0) break;
+      done += w;
+    }
+  }
+  if (::ftruncate(g_heldErrors, 0) != 0) {
+    // held again from where it stands; a message may then come twice
+  }
+}
 
 extern "C" void RestoreOnSignal(int sig, siginfo_t* info, void*) {
   if (g_restoreNeeded) {
@@ -80,6 +118,9 @@ extern "C" void RestoreOnSignal(int sig, siginfo_t* info, void*) {
     }
     ::tcsetattr(g_ttyFd, TCSANOW, &g_shellModes);
   }
+  // A sanitizer's report or the message of an uncaught exception was written
+  // before the signal; it shows now, below the restored screen.
+  ReleaseStandardError();
   // Whatever handled the signal before the terminal was taken over (the
   // default action, or a sanitizer's report) gets it now. A fault raised by
   // the processor recurs by itself when the instruction runs again.
@@ -92,6 +133,8 @@ void RestoreAtExit() {
     g_restoreNeeded = 0;
     endwin();
   }
+  std::fflush(stderr);
+  ReleaseStandardError();
 }
 
 // Terminfo strings carry delays as "$<5>"; the bytes sent must not.
@@ -340,6 +383,8 @@ struct Terminal::Curses {
       }
       delscreen(screen);
     }
+    std::fflush(stderr);
+    ReleaseStandardError();
     if (in != nullptr) std::fclose(in);
     if (out != nullptr) std::fclose(out);  // closes fd
   }
@@ -404,6 +449,9 @@ std::unique_ptr<Terminal> Terminal::Open(std::string* why_not) {
   set_term(curses->screen);
   g_ttyFd = curses->fd;
   g_restoreNeeded = 1;
+  if (g_heldErrors < 0) g_heldErrors = ::memfd_create("glrate-standard-error", MFD_CLOEXEC);
+  if (g_standardError < 0) g_standardError = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+  HoldStandardError();
   // Ctrl-C, Ctrl-S and Ctrl-Z are keys of the programs, not signals or flow
   // control; Enter must come as CR, as DOS gave it.
   raw();
@@ -564,12 +612,15 @@ void Terminal::Suspend() {
   suspended_ = true;
   g_restoreNeeded = 0;
   endwin();
+  std::fflush(stderr);
+  ReleaseStandardError();
 }
 
 void Terminal::Resume() {
   if (!suspended_) return;
   suspended_ = false;
   g_restoreNeeded = 1;
+  HoldStandardError();
   // The shell may have left the window another size.
   int rows, columns;
   if (WindowSize(curses_->fd, &rows, &columns) && (rows != LINES || columns != COLS)) {

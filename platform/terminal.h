@@ -1,6 +1,8 @@
 // The terminal a person sits at, through ncursesw: it paints the console
 // model in its top-left 80x25 cells and turns what the terminal sends into
 // DOS key codes. Only one can be open in a process, as curses has one screen.
+// While it is taken over, what the process writes to standard error is
+// held, and written out once the terminal is given back.
 #pragma once
 
 #include <array>

@@ -425,6 +425,45 @@ INSTANTIATE_TEST_SUITE_P(Terminal, TerminalSignalTest, ::testing::Values(SIGTERM
                            return std::string(sigabbrev_np(info.param));
                          });
 
+// --- a program that ends with a message ---------------------------------
+
+TEST(TerminalTest, AMessageWrittenWhileTheScreenIsUpShowsAfterTheTerminalIsRestored) {
+  struct Case {
+    const char* name;
+    std::string key;
+    std::string message;
+    bool signalled;
+  };
+  const Case kCases[] = {
+      {"exit", "E", "glrate_term_probe: ends with this message", false},
+      {"return from main", "R", "glrate_term_probe: ends with this message", false},
+      {"uncaught exception", "X", "glrate_term_probe: nobody catches this", true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    KeyProbe probe("xterm");
+    ASSERT_TRUE(probe.Ready()) << probe.Pty().Output();
+    probe.Pty().Type(c.key);
+    int status = 0;
+    ASSERT_TRUE(probe.Pty().WaitExit(&status));
+    if (c.signalled) {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT) << status;
+    } else {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+    }
+    // The alternate screen is left, and only then the message comes, so
+    // that it stays on the screen the user is back at.
+    const std::string& out = probe.Pty().Output();
+    std::size_t left = out.rfind("\x1B[?1049l");
+    std::size_t told = out.find(c.message);
+    ASSERT_NE(left, std::string::npos) << out;
+    ASSERT_NE(told, std::string::npos) << out;
+    EXPECT_GT(told, left) << out;
+    EXPECT_EQ(out.find('\x1B', told), std::string::npos) << out;
+    EXPECT_TRUE(probe.Pty().LineMode());
+  }
+}
+
 // --- keys typed ahead of a program start -----------------------------------
 
 TEST(TerminalTest, KeysTypedAheadOfAStartInPlaceReachTheStartedProgram) {
