@@ -110,7 +110,10 @@ void ReleaseStandardError() {
   }
 }
 
-extern "C" void RestoreOnSignal(int sig, siginfo_t* info, void*) {
+// The terminal given back where nothing but bytes and tty modes may be
+// touched; what standard error took meanwhile (the message of an uncaught
+// exception, a sanitizer's report) shows below the restored screen.
+void RestoreInEmergency() {
   if (g_restoreNeeded) {
     g_restoreNeeded = 0;
     if (::write(g_ttyFd, g_restore, g_restoreLength) < 0) {
@@ -118,15 +121,23 @@ extern "C" void RestoreOnSignal(int sig, siginfo_t* info, void*) {
     }
     ::tcsetattr(g_ttyFd, TCSANOW, &g_shellModes);
   }
-  // A sanitizer's report or the message of an uncaught exception was written
-  // before the signal; it shows now, below the restored screen.
   ReleaseStandardError();
+}
+
+extern "C" void RestoreOnSignal(int sig, siginfo_t* info, void*) {
+  RestoreInEmergency();
   // Whatever handled the signal before the terminal was taken over (the
   // default action, or a sanitizer's report) gets it now. A fault raised by
   // the processor recurs by itself when the instruction runs again.
   ::sigaction(sig, &g_before[sig], nullptr);
   if (info == nullptr || info->si_code <= 0) ::raise(sig);
 }
+
+// A sanitizer that finds a fault writes its report and ends the process
+// without a signal; its death callback is the last chance to show it.
+extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__((weak));
+
+extern "C" void RestoreOnSanitizerDeath() { RestoreInEmergency(); }
 
 void RestoreAtExit() {
   if (g_restoreNeeded) {
@@ -469,6 +480,7 @@ std::unique_ptr<Terminal> Terminal::Open(std::string* why_not) {
   g_restoreLength = std::min(restore.size(), sizeof g_restore);
   std::memcpy(g_restore, restore.data(), g_restoreLength);
   if (!g_atExitRegistered) {
+    if (__sanitizer_set_death_callback != nullptr) __sanitizer_set_death_callback(RestoreOnSanitizerDeath);
     std::atexit(RestoreAtExit);
     g_atExitRegistered = true;
   }
