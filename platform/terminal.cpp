@@ -139,6 +139,18 @@ extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__
 
 extern "C" void RestoreOnSanitizerDeath() { RestoreInEmergency(); }
 
+}  // namespace
+}  // namespace glrate::platform
+
+// The undefined-behaviour sanitizer keeps death callbacks of its own, out of
+// reach when it runs beside the address sanitizer: it is asked to end by
+// SIGABRT instead, which the signal handler takes. Read only by a sanitizer
+// run-time; the options in UBSAN_OPTIONS still hold over it.
+extern "C" const char* __ubsan_default_options() { return "abort_on_error=1"; }
+
+namespace glrate::platform {
+namespace {
+
 void RestoreAtExit() {
   if (g_restoreNeeded) {
     g_restoreNeeded = 0;
