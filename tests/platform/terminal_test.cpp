@@ -577,6 +577,57 @@ TEST(TerminalTest, ATerminalThatGrowsWhenAskedIsTaken) {
   probe.Finish(2);
 }
 
+// --- ./run's size check -----------------------------------------------------
+
+TEST(TerminalTest, RunAsksForALargerTerminalUntilItIsLargeEnough) {
+  const std::string check = std::string(GLRATE_SOURCE_DIR) + "/scripts/wait_for_terminal_size";
+  const std::string told = "glrate needs a terminal of at least 80x25; this one is 80x24.";
+  const std::string asked = "Make this terminal at least 80x25, then press Enter (q and Enter to give up): ";
+  auto count = [](const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = 0; (at = text.find(part, at)) != std::string::npos; at += part.size()) ++n;
+    return n;
+  };
+
+  // An Enter on a terminal still too small asks again; once it has grown,
+  // the next Enter lets the programs start.
+  {
+    PtyProgram pty("xterm", 80, 24, {"/bin/bash", check});
+    ASSERT_TRUE(pty.Started());
+    ASSERT_TRUE(pty.Within(kPatience, [&] { return count(pty.Output(), asked) == 1; })) << pty.Output();
+    EXPECT_EQ(count(pty.Output(), told), 1u) << pty.Output();
+    pty.Type("\r");
+    ASSERT_TRUE(pty.Within(kPatience, [&] { return count(pty.Output(), asked) == 2; })) << pty.Output();
+    EXPECT_EQ(count(pty.Output(), told), 2u) << pty.Output();
+    pty.Resize(80, 25);
+    pty.Type("\r");
+    int status = 0;
+    ASSERT_TRUE(pty.WaitExit(&status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(count(pty.Output(), asked), 2u) << pty.Output();
+  }
+  // "q" gives up.
+  {
+    PtyProgram pty("xterm", 79, 30, {"/bin/bash", check});
+    ASSERT_TRUE(pty.Started());
+    ASSERT_TRUE(pty.Within(kPatience, [&] { return count(pty.Output(), asked) == 1; })) << pty.Output();
+    EXPECT_EQ(count(pty.Output(), "glrate needs a terminal of at least 80x25; this one is 79x30."), 1u);
+    pty.Type("q\r");
+    int status = 0;
+    ASSERT_TRUE(pty.WaitExit(&status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  }
+  // A terminal large enough is not asked anything.
+  {
+    PtyProgram pty("xterm", 80, 25, {"/bin/bash", check});
+    ASSERT_TRUE(pty.Started());
+    int status = 0;
+    ASSERT_TRUE(pty.WaitExit(&status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(pty.Output(), "");
+  }
+}
+
 // --- the screen in tmux ------------------------------------------------------
 
 struct Command {
