@@ -14,7 +14,7 @@ std::string Extended(unsigned char scan) { return std::string(1, '\0') + static_
 
 namespace {
 
-constexpr std::string_view kImageTag = "KEYS1";
+constexpr std::string_view kImageTag = "KEYS2";
 
 bool IsExtended(const std::string& k) { return k.size() == 2 && k[0] == '\0'; }
 
@@ -36,37 +36,57 @@ bool TakeText(std::string_view& in, std::string& out) {
 
 }  // namespace
 
-void Keyboard::Accept(const std::string& raw) {
-  if (IsExtended(raw) && Scan(raw) >= key::kF1 && Scan(raw) < key::kF1 + kSoftKeys) {
-    for (char c : softKeys_[Scan(raw) - key::kF1]) queue_.emplace_back(1, c);
-    return;
+void Keyboard::SetSource(KeySource* source) {
+  source_ = source;
+  GiveBackUnfinished();
+}
+
+void Keyboard::GiveBackUnfinished() {
+  if (source_ != nullptr && !unfinished_.empty()) {
+    source_->TakeUnfinished(unfinished_);
+    unfinished_.clear();
   }
-  queue_.push_back(raw);
+}
+
+// A bound function key becomes its text at the front of the queue; an
+// unbound one types nothing.
+bool Keyboard::TypeOut() {
+  const std::string& k = queue_.front();
+  if (!IsExtended(k) || Scan(k) < key::kF1 || Scan(k) >= key::kF1 + kSoftKeys) return false;
+  const std::string text = softKeys_[Scan(k) - key::kF1];
+  queue_.pop_front();
+  for (auto c = text.rbegin(); c != text.rend(); ++c) queue_.emplace_front(1, *c);
+  return true;
 }
 
 std::string Keyboard::NextKey(std::source_location where) {
-  while (queue_.empty()) {
-    if (source_ == nullptr) Raise(err::kDeviceUnavailable, where);
-    if (console_ != nullptr) console_->Paint();
-    Accept(source_->WaitKey());
+  for (;;) {
+    if (queue_.empty()) {
+      if (source_ == nullptr) Raise(err::kDeviceUnavailable, where);
+      if (console_ != nullptr) console_->Paint();
+      queue_.push_back(source_->WaitKey());
+    }
+    if (TypeOut()) continue;
+    std::string k = std::move(queue_.front());
+    queue_.pop_front();
+    return k;
   }
-  std::string k = std::move(queue_.front());
-  queue_.pop_front();
-  return k;
 }
 
 std::string Keyboard::WaitKey(std::source_location where) { return NextKey(where); }
 
 std::string Keyboard::PollKey() {
-  while (queue_.empty() && source_ != nullptr) {
-    std::optional<std::string> typed = source_->PollKey();
-    if (!typed) break;
-    Accept(*typed);
+  for (;;) {
+    if (queue_.empty()) {
+      std::optional<std::string> typed = source_ != nullptr ? source_->PollKey() : std::nullopt;
+      if (!typed) return {};
+      queue_.push_back(std::move(*typed));
+    }
+    if (TypeOut()) continue;
+    std::string k = std::move(queue_.front());
+    queue_.pop_front();
+    return k;
   }
-  if (queue_.empty()) return {};
-  std::string k = std::move(queue_.front());
-  queue_.pop_front();
-  return k;
 }
 
 void Keyboard::Discard() {
@@ -76,10 +96,10 @@ void Keyboard::Discard() {
 }
 
 void Keyboard::TakeTypeAhead() {
-  while (source_ != nullptr) {
-    std::optional<std::string> typed = source_->PollKey();
+  while (source_ != nullptr && unfinished_.empty()) {
+    std::optional<std::string> typed = source_->PollKeyBeforeStart(&unfinished_);
     if (!typed) break;
-    Accept(*typed);
+    queue_.push_back(std::move(*typed));
   }
 }
 
@@ -201,6 +221,8 @@ std::string Keyboard::Save() const {
     image += k;
   }
   image += static_cast<char>(softKeyLineShown_);
+  PutLength(image, unfinished_.size());
+  image += unfinished_;
   return image;
 }
 
@@ -220,10 +242,15 @@ bool Keyboard::Restore(std::string_view image) {
     if (!TakeText(image, k)) return false;
     queue.push_back(std::move(k));
   }
-  if (image.size() != 1) return false;
+  if (image.empty()) return false;
+  const bool shown = image[0] != 0;
+  image.remove_prefix(1);
+  std::string unfinished;
+  if (!TakeText(image, unfinished) || !image.empty()) return false;
   softKeys_ = std::move(keys);
   queue_ = std::move(queue);
-  softKeyLineShown_ = image[0] != 0;
+  softKeyLineShown_ = shown;
+  unfinished_ = std::move(unfinished);
   return true;
 }
 

@@ -1,7 +1,8 @@
 // The keyboard as the BASIC run-time gave it: one queue of DOS key codes
 // (a byte, or NUL plus a scan code for an extended key) behind four reads.
-// The function keys F1-F10 type their bound texts into that same queue, so
-// soft-key reply codes reach every read alike.
+// The function keys F1-F10 type their bound texts when a read takes them
+// from the queue, so soft-key reply codes reach every read alike, and a key
+// typed ahead of a program start types what the started program binds.
 #pragma once
 
 #include <array>
@@ -42,6 +43,16 @@ class KeySource {
   virtual std::string WaitKey() = 0;
   // A key already typed, without waiting; nothing when none is there.
   virtual std::optional<std::string> PollKey() = 0;
+  // PollKey before a program start: where only the first bytes of a key
+  // have come, they are left in *unfinished, for the started program to
+  // complete, and nothing is returned.
+  virtual std::optional<std::string> PollKeyBeforeStart(std::string* unfinished) {
+    (void)unfinished;
+    return PollKey();
+  }
+  // The first bytes of a key that the program before left unfinished; they
+  // are read before anything typed since.
+  virtual void TakeUnfinished(std::string_view bytes) { (void)bytes; }
 };
 
 class Keyboard {
@@ -50,7 +61,11 @@ class Keyboard {
   static constexpr std::size_t kLineLimit = 255;
 
   explicit Keyboard(KeySource* source = nullptr) : source_(source) {}
-  void SetSource(KeySource* source) { source_ = source; }
+  // A key left unfinished by the program before goes to the new source.
+  void SetSource(KeySource* source);
+  // A key TakeTypeAhead left unfinished goes back to the source, when the
+  // program start it was taken for has failed.
+  void GiveBackUnfinished();
   // The screen brought up to date before every wait for a key.
   void SetConsole(Console* console) { console_ = console; }
 
@@ -62,7 +77,7 @@ class Keyboard {
   // Drops every key already typed.
   void Discard();
   // Moves every key already typed into the queue, as the BIOS buffer holds
-  // them across a program start.
+  // them across a program start; a key only partly come is kept unfinished.
   void TakeTypeAhead();
   // LINE INPUT at the console's cursor. The reply starts empty whatever is
   // shown there, and typing overwrites what is shown: a "2" typed over a
@@ -86,12 +101,14 @@ class Keyboard {
   bool Restore(std::string_view image);
 
  private:
-  void Accept(const std::string& raw);
+  bool TypeOut();
   std::string NextKey(std::source_location where);
 
   KeySource* source_;
   Console* console_ = nullptr;
+  // Keys as typed: a function key is typed out when a read reaches it.
   std::deque<std::string> queue_;
+  std::string unfinished_;
   std::array<std::string, kSoftKeys> softKeys_{};
   bool softKeyLineShown_ = true;
 };

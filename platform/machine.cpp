@@ -92,6 +92,7 @@ void Machine::StartInPlace(std::string_view program, std::string block, std::str
     ExecInPlace(path, image, where);
   } catch (const RuntimeError&) {
     Resume();
+    keyboard_.GiveBackUnfinished();
     throw;
   }
 }

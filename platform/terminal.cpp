@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -71,8 +72,48 @@ struct sigaction g_before[kSignalSlots];
 bool g_installed[kSignalSlots] = {};
 bool g_open = false;
 bool g_atExitRegistered = false;
+// While the screen is up, what the program writes to standard error is held
+// in an anonymous file and written out once the terminal is given back:
+// written at once it would be drawn over, and a program that ends with a
+// message would take the message away with the screen (xterm's alternate
+// screen, curses' clear).
+int g_heldErrors = -1;
+int g_standardError = -1;
+volatile sig_atomic_t g_holding = 0;
 
-extern "C" void RestoreOnSignal(int sig, siginfo_t* info, void*) {
+void HoldStandardError() {
+  if (g_holding || g_heldErrors < 0 || g_standardError < 0) return;
+  std::fflush(stderr);
+  if (::dup2(g_heldErrors, STDERR_FILENO) < 0) return;
+  g_holding = 1;
+}
+
+// Safe in a signal handler: nothing but dup2, pread, write and ftruncate.
+void ReleaseStandardError() {
+  if (!g_holding) return;
+  g_holding = 0;
+  ::dup2(g_standardError, STDERR_FILENO);
+  char buffer[512];
+  off_t at = 0;
+  for (;;) {
+    ssize_t n = ::pread(g_heldErrors, buffer, sizeof buffer, at);
+    if (n <= 0) break;
+    at += n;
+    for (ssize_t done = 0; done < n;) {
+      ssize_t w = ::write(STDERR_FILENO, buffer + done, static_cast<std::size_t>(n - done));
+      if (w <= 0) break;
+      done += w;
+    }
+  }
+  if (::ftruncate(g_heldErrors, 0) != 0) {
+    // held again from where it stands; a message may then come twice
+  }
+}
+
+// The terminal given back where nothing but bytes and tty modes may be
+// touched; what standard error took meanwhile (the message of an uncaught
+// exception, a sanitizer's report) shows below the restored screen.
+void RestoreInEmergency() {
   if (g_restoreNeeded) {
     g_restoreNeeded = 0;
     if (::write(g_ttyFd, g_restore, g_restoreLength) < 0) {
@@ -80,6 +121,11 @@ extern "C" void RestoreOnSignal(int sig, siginfo_t* info, void*) {
     }
     ::tcsetattr(g_ttyFd, TCSANOW, &g_shellModes);
   }
+  ReleaseStandardError();
+}
+
+extern "C" void RestoreOnSignal(int sig, siginfo_t* info, void*) {
+  RestoreInEmergency();
   // Whatever handled the signal before the terminal was taken over (the
   // default action, or a sanitizer's report) gets it now. A fault raised by
   // the processor recurs by itself when the instruction runs again.
@@ -87,11 +133,31 @@ extern "C" void RestoreOnSignal(int sig, siginfo_t* info, void*) {
   if (info == nullptr || info->si_code <= 0) ::raise(sig);
 }
 
+// A sanitizer that finds a fault writes its report and ends the process
+// without a signal; its death callback is the last chance to show it.
+extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__((weak));
+
+extern "C" void RestoreOnSanitizerDeath() { RestoreInEmergency(); }
+
+}  // namespace
+}  // namespace glrate::platform
+
+// The undefined-behaviour sanitizer keeps death callbacks of its own, out of
+// reach when it runs beside the address sanitizer: it is asked to end by
+// SIGABRT instead, which the signal handler takes. Read only by a sanitizer
+// run-time; the options in UBSAN_OPTIONS still hold over it.
+extern "C" const char* __ubsan_default_options() { return "abort_on_error=1"; }
+
+namespace glrate::platform {
+namespace {
+
 void RestoreAtExit() {
   if (g_restoreNeeded) {
     g_restoreNeeded = 0;
     endwin();
   }
+  std::fflush(stderr);
+  ReleaseStandardError();
 }
 
 // Terminfo strings carry delays as "$<5>"; the bytes sent must not.
@@ -340,6 +406,8 @@ struct Terminal::Curses {
       }
       delscreen(screen);
     }
+    std::fflush(stderr);
+    ReleaseStandardError();
     if (in != nullptr) std::fclose(in);
     if (out != nullptr) std::fclose(out);  // closes fd
   }
@@ -384,7 +452,14 @@ std::unique_ptr<Terminal> Terminal::Open(std::string* why_not) {
   if (setupterm(type, curses->fd, &setup_error) != OK) {
     return refuse(std::string("glrate does not know the terminal type \"") + type + "\".");
   }
+  // Every screen is drawn by placing the cursor: a terminal that cannot
+  // (a dumb one, a printing one) would show only a stream of text.
+  const bool addressable = !Capability("cup").empty();
   del_curterm(cur_term);
+  if (!addressable) {
+    return refuse(std::string("glrate needs a terminal that can place its cursor, and the terminal type \"") +
+                  type + "\" cannot.");
+  }
 
   // Before newterm: ncurses handles only signals nobody else does, and these
   // are ours.
@@ -397,6 +472,9 @@ std::unique_ptr<Terminal> Terminal::Open(std::string* why_not) {
   set_term(curses->screen);
   g_ttyFd = curses->fd;
   g_restoreNeeded = 1;
+  if (g_heldErrors < 0) g_heldErrors = ::memfd_create("glrate-standard-error", MFD_CLOEXEC);
+  if (g_standardError < 0) g_standardError = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+  HoldStandardError();
   // Ctrl-C, Ctrl-S and Ctrl-Z are keys of the programs, not signals or flow
   // control; Enter must come as CR, as DOS gave it.
   raw();
@@ -414,6 +492,7 @@ std::unique_ptr<Terminal> Terminal::Open(std::string* why_not) {
   g_restoreLength = std::min(restore.size(), sizeof g_restore);
   std::memcpy(g_restore, restore.data(), g_restoreLength);
   if (!g_atExitRegistered) {
+    if (__sanitizer_set_death_callback != nullptr) __sanitizer_set_death_callback(RestoreOnSanitizerDeath);
     std::atexit(RestoreAtExit);
     g_atExitRegistered = true;
   }
@@ -557,12 +636,15 @@ void Terminal::Suspend() {
   suspended_ = true;
   g_restoreNeeded = 0;
   endwin();
+  std::fflush(stderr);
+  ReleaseStandardError();
 }
 
 void Terminal::Resume() {
   if (!suspended_) return;
   suspended_ = false;
   g_restoreNeeded = 1;
+  HoldStandardError();
   // The shell may have left the window another size.
   int rows, columns;
   if (WindowSize(curses_->fd, &rows, &columns) && (rows != LINES || columns != COLS)) {
@@ -581,7 +663,17 @@ std::string Terminal::WaitKey() { return *NextKey(true); }
 
 std::optional<std::string> Terminal::PollKey() { return NextKey(false); }
 
-std::optional<std::string> Terminal::NextKey(bool wait) {
+std::optional<std::string> Terminal::PollKeyBeforeStart(std::string* unfinished) {
+  return NextKey(false, unfinished);
+}
+
+void Terminal::TakeUnfinished(std::string_view bytes) {
+  // Back in front of what the terminal sends next, so that curses matches
+  // the whole sequence when the rest comes.
+  for (auto c = bytes.rbegin(); c != bytes.rend(); ++c) ungetch(static_cast<unsigned char>(*c));
+}
+
+std::optional<std::string> Terminal::NextKey(bool wait, std::string* unfinished) {
   if (suspended_) Resume();
   for (;;) {
     wtimeout(stdscr, wait ? -1 : 0);
@@ -601,16 +693,17 @@ std::optional<std::string> Terminal::NextKey(bool wait) {
       OnResize();
       continue;
     }
-    std::optional<std::string> key = Decode(kind, ch);
+    std::optional<std::string> key = Decode(kind, ch, unfinished);
+    if (unfinished != nullptr && !unfinished->empty()) return std::nullopt;
     // Keys typed at a screen too small to show anything are not taken.
     if (key && LargeEnough()) return key;
   }
 }
 
-std::optional<std::string> Terminal::Decode(int kind, unsigned ch) {
+std::optional<std::string> Terminal::Decode(int kind, unsigned ch, std::string* unfinished) {
   if (kind == KEY_CODE_YES) return KeyCodeKey(static_cast<int>(ch));
   switch (ch) {
-    case kEscape: return DecodeEscape();
+    case kEscape: return DecodeEscape(unfinished);
     case '\r': case '\n': return std::string(1, key::kEnter);
     case kDelete: case '\b': return std::string(1, key::kBackspace);
     case 0: return Scan(kCtrlTwo);  // Ctrl-@, which DOS gave as an extended key
@@ -621,13 +714,21 @@ std::optional<std::string> Terminal::Decode(int kind, unsigned ch) {
   return std::nullopt;
 }
 
-std::optional<std::string> Terminal::DecodeEscape() {
+std::optional<std::string> Terminal::DecodeEscape(std::string* unfinished) {
   // ncurses has waited for the rest of any sequence it knows; what follows
   // now is either nothing (Esc itself) or a sequence it did not know.
   wtimeout(stdscr, 0);
   wint_t ch = 0;
   int kind = wget_wch(stdscr, &ch);
-  if (kind == ERR) return std::string(1, key::kEscape);
+  if (kind == ERR) {
+    // Before a start, the rest of the sequence may still be on its way; the
+    // started program waits for it as for any Esc.
+    if (unfinished != nullptr) {
+      unfinished->assign(1, static_cast<char>(kEscape));
+      return std::nullopt;
+    }
+    return std::string(1, key::kEscape);
+  }
   if (kind == KEY_CODE_YES || (ch != '[' && ch != 'O')) {
     // Esc typed just before another key.
     if (kind == KEY_CODE_YES) {
@@ -641,6 +742,10 @@ std::optional<std::string> Terminal::DecodeEscape() {
   wtimeout(stdscr, kSequenceGapMs);
   while (seq.size() < 16) {
     kind = wget_wch(stdscr, &ch);
+    if (kind == ERR && unfinished != nullptr) {
+      *unfinished = static_cast<char>(kEscape) + seq;
+      return std::nullopt;
+    }
     // A sequence cut short or broken by another key names no key of ours.
     if (kind != OK || ch < 0x20 || ch > 0x7E) return std::nullopt;
     seq += static_cast<char>(ch);

@@ -1,12 +1,15 @@
 // The terminal a person sits at, through ncursesw: it paints the console
 // model in its top-left 80x25 cells and turns what the terminal sends into
 // DOS key codes. Only one can be open in a process, as curses has one screen.
+// While it is taken over, what the process writes to standard error is
+// held, and written out once the terminal is given back.
 #pragma once
 
 #include <array>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -17,8 +20,8 @@ class Terminal : public Display, public KeySource {
  public:
   // Takes over the controlling terminal (/dev/tty). A terminal smaller than
   // 80x25 is first asked to grow; when it does not, or there is no usable
-  // terminal, the result is null and why_not holds the one-line message for
-  // standard error.
+  // terminal (none at all, or one that cannot place its cursor), the result
+  // is null and why_not holds the one-line message for standard error.
   static std::unique_ptr<Terminal> Open(std::string* why_not);
   ~Terminal() override;
   Terminal(const Terminal&) = delete;
@@ -28,6 +31,8 @@ class Terminal : public Display, public KeySource {
   void Beep() override;
   std::string WaitKey() override;
   std::optional<std::string> PollKey() override;
+  std::optional<std::string> PollKeyBeforeStart(std::string* unfinished) override;
+  void TakeUnfinished(std::string_view bytes) override;
 
   // Hands the terminal back in its shell state, for a program start or the
   // command shell; Resume takes it over again and paints the last screen.
@@ -41,9 +46,11 @@ class Terminal : public Display, public KeySource {
   struct Curses;
   explicit Terminal(std::unique_ptr<Curses> curses);
 
-  std::optional<std::string> NextKey(bool wait);
-  std::optional<std::string> Decode(int kind, unsigned ch);
-  std::optional<std::string> DecodeEscape();
+  // With unfinished, an escape sequence not yet come to its end is left
+  // there instead of being read as Esc or dropped.
+  std::optional<std::string> NextKey(bool wait, std::string* unfinished = nullptr);
+  std::optional<std::string> Decode(int kind, unsigned ch, std::string* unfinished);
+  std::optional<std::string> DecodeEscape(std::string* unfinished);
   void OnResize();
   bool LargeEnough() const;
   void ShowTooSmall();

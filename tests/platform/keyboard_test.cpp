@@ -25,12 +25,24 @@ class ScriptedKeys : public KeySource {
     if (ahead.empty()) return std::nullopt;
     return Pop(ahead);
   }
+  // The script's "unfinished" is what a terminal had of a key when a start
+  // took the type-ahead; what it is given back is kept in "given".
+  std::optional<std::string> PollKeyBeforeStart(std::string* unfinished_out) override {
+    if (ahead.empty() && !unfinished.empty()) {
+      *unfinished_out = unfinished;
+      unfinished.clear();
+      return std::nullopt;
+    }
+    return PollKey();
+  }
+  void TakeUnfinished(std::string_view bytes) override { given += bytes; }
   static std::string Pop(std::deque<std::string>& keys) {
     std::string k = keys.front();
     keys.pop_front();
     return k;
   }
   std::deque<std::string> waits, ahead;
+  std::string unfinished, given;
   int waited = 0;
 };
 
@@ -138,6 +150,37 @@ TEST_F(KeyboardTest, SavedKeysAndBindingsRestore) {
   EXPECT_EQ(other.PollKey(), "|");
   EXPECT_EQ(other.PollKey(), "1");
   EXPECT_FALSE(other.Restore("KEYS1"));
+}
+
+TEST_F(KeyboardTest, AFunctionKeyTypedAheadOfAStartTypesWhatTheStartedProgramBinds) {
+  // F2 is unbound here: read here it would type nothing.
+  keys.ahead = Keys({"7", F(2)});
+  keys.unfinished = "\x1B[1";
+  keyboard.TakeTypeAhead();
+  EXPECT_EQ(keys.given, "");
+  Keyboard other;
+  ScriptedKeys started;
+  ASSERT_TRUE(other.Restore(keyboard.Save()));
+  other.SetSource(&started);
+  // The start of a key the terminal had not finished goes to the started
+  // program's source, to be completed there.
+  EXPECT_EQ(started.given, "\x1B[1");
+  other.SetSoftKey(2, "|2\r");
+  EXPECT_EQ(other.PollKey(), "7");
+  EXPECT_EQ(other.PollKey(), "|");
+  EXPECT_EQ(other.PollKey(), "2");
+  EXPECT_EQ(other.PollKey(), "\r");
+  EXPECT_EQ(other.PollKey(), "");
+}
+
+TEST_F(KeyboardTest, AnUnfinishedKeyGoesBackWhenTheStartFails) {
+  keys.unfinished = "\x1B";
+  keyboard.TakeTypeAhead();
+  EXPECT_EQ(keys.given, "");
+  keyboard.GiveBackUnfinished();
+  EXPECT_EQ(keys.given, "\x1B");
+  keyboard.GiveBackUnfinished();
+  EXPECT_EQ(keys.given, "\x1B");  // once only
 }
 
 }  // namespace

@@ -425,6 +425,86 @@ INSTANTIATE_TEST_SUITE_P(Terminal, TerminalSignalTest, ::testing::Values(SIGTERM
                            return std::string(sigabbrev_np(info.param));
                          });
 
+// --- a program that ends with a message ---------------------------------
+
+TEST(TerminalTest, AMessageWrittenWhileTheScreenIsUpShowsAfterTheTerminalIsRestored) {
+  struct Case {
+    const char* name;
+    std::string key;
+    std::string message;
+    bool signalled;
+  };
+  const Case kCases[] = {
+      {"exit", "E", "glrate_term_probe: ends with this message", false},
+      {"return from main", "R", "glrate_term_probe: ends with this message", false},
+      {"uncaught exception", "X", "glrate_term_probe: nobody catches this", true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    KeyProbe probe("xterm");
+    ASSERT_TRUE(probe.Ready()) << probe.Pty().Output();
+    probe.Pty().Type(c.key);
+    int status = 0;
+    ASSERT_TRUE(probe.Pty().WaitExit(&status));
+    if (c.signalled) {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT) << status;
+    } else {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+    }
+    // The alternate screen is left, and only then the message comes, so
+    // that it stays on the screen the user is back at.
+    const std::string& out = probe.Pty().Output();
+    std::size_t left = out.rfind("\x1B[?1049l");
+    std::size_t told = out.find(c.message);
+    ASSERT_NE(left, std::string::npos) << out;
+    ASSERT_NE(told, std::string::npos) << out;
+    EXPECT_GT(told, left) << out;
+    EXPECT_EQ(out.find('\x1B', told), std::string::npos) << out;
+    EXPECT_TRUE(probe.Pty().LineMode());
+  }
+}
+
+// --- keys typed ahead of a program start -----------------------------------
+
+TEST(TerminalTest, KeysTypedAheadOfAStartInPlaceReachTheStartedProgram) {
+  struct Case {
+    const char* name;
+    std::string before;  // typed while stage 1 waits for its key
+    std::string after;   // typed once stage 2 has started, before it reads
+    std::vector<std::string> delivered;
+  };
+  // Stage 1 takes the "1" and starts stage 2, which has F2 bound to "|2\r"
+  // (7c 32 0d). A key typed ahead comes to stage 2 as typed, so F2 types
+  // stage 2's text; a key whose sequence had only begun when stage 1 took
+  // the type-ahead is completed by what the terminal sends after the start.
+  const Case kCases[] = {
+      {"a digit and F2 in one burst", "15\x1BOQ", "", {"35", "7c", "32", "0d"}},
+      {"F2 cut after its Esc", "1\x1B", "OQ", {"7c", "32", "0d"}},
+      {"F2 as CSI 12~ cut in its number", "1\x1B[1", "2~", {"7c", "32", "0d"}},
+      {"a lone Esc stays Esc", "1\x1B", "", {"1b"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    fs::path dir = FreshDirectory("ahead");
+    fs::path log = dir / "keys", go = dir / "go";
+    PtyProgram pty("xterm", 80, 25, {Program("glrate_type_ahead_probe"), log.string(), go.string()});
+    ASSERT_TRUE(pty.Started());
+    ASSERT_TRUE(pty.Within(kPatience, [&] { return !Lines(log).empty(); })) << pty.Output();
+    pty.Type(c.before);
+    ASSERT_TRUE(pty.Within(kPatience, [&] { return Lines(log).size() >= 3; })) << pty.Output();
+    pty.Type(c.after);
+    std::ofstream(go).put('\n');
+    pty.Type("q");
+    int status = 0;
+    ASSERT_TRUE(pty.WaitExit(&status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::vector<std::string> expected = {"ready 1", "31", "ready 2"};
+    expected.insert(expected.end(), c.delivered.begin(), c.delivered.end());
+    EXPECT_EQ(Lines(log), expected);
+    fs::remove_all(dir);
+  }
+}
+
 // --- a terminal too small --------------------------------------------------
 
 TEST(TerminalTest, RefusesATerminalThatStaysTooSmall) {
@@ -468,6 +548,23 @@ TEST(TerminalTest, RefusesATerminalTypeWithoutTerminfoEntry) {
   EXPECT_TRUE(probe.Pty().LineMode());
 }
 
+TEST(TerminalTest, RefusesATerminalThatCannotPlaceItsCursor) {
+  // "dumb" has a terminfo entry, but no cursor addressing (cup).
+  KeyProbe probe("dumb");
+  ASSERT_TRUE(probe.Pty().Started());
+  int status = 0;
+  ASSERT_TRUE(probe.Pty().WaitExit(&status));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+  const std::string& out = probe.Pty().Output();
+  EXPECT_NE(out.find("glrate needs a terminal that can place its cursor, and the terminal type \"dumb\" cannot."),
+            std::string::npos)
+      << out;
+  // Refused before anything is drawn: the message is all the terminal got.
+  EXPECT_EQ(out.find('\x1B'), std::string::npos) << out;
+  EXPECT_TRUE(probe.Pty().LineMode());
+  EXPECT_TRUE(probe.Log().empty());
+}
+
 TEST(TerminalTest, ATerminalThatGrowsWhenAskedIsTaken) {
   KeyProbe probe("xterm", 80, 24);
   ASSERT_TRUE(probe.Pty().Started());
@@ -478,6 +575,57 @@ TEST(TerminalTest, ATerminalThatGrowsWhenAskedIsTaken) {
   ASSERT_TRUE(probe.Ready()) << probe.Pty().Output();
   EXPECT_EQ(probe.Keys("\x1BOP", 1), std::vector<std::string>{"00 3b"});
   probe.Finish(2);
+}
+
+// --- ./run's size check -----------------------------------------------------
+
+TEST(TerminalTest, RunAsksForALargerTerminalUntilItIsLargeEnough) {
+  const std::string check = std::string(GLRATE_SOURCE_DIR) + "/scripts/wait_for_terminal_size";
+  const std::string told = "glrate needs a terminal of at least 80x25; this one is 80x24.";
+  const std::string asked = "Make this terminal at least 80x25, then press Enter (q and Enter to give up): ";
+  auto count = [](const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = 0; (at = text.find(part, at)) != std::string::npos; at += part.size()) ++n;
+    return n;
+  };
+
+  // An Enter on a terminal still too small asks again; once it has grown,
+  // the next Enter lets the programs start.
+  {
+    PtyProgram pty("xterm", 80, 24, {"/bin/bash", check});
+    ASSERT_TRUE(pty.Started());
+    ASSERT_TRUE(pty.Within(kPatience, [&] { return count(pty.Output(), asked) == 1; })) << pty.Output();
+    EXPECT_EQ(count(pty.Output(), told), 1u) << pty.Output();
+    pty.Type("\r");
+    ASSERT_TRUE(pty.Within(kPatience, [&] { return count(pty.Output(), asked) == 2; })) << pty.Output();
+    EXPECT_EQ(count(pty.Output(), told), 2u) << pty.Output();
+    pty.Resize(80, 25);
+    pty.Type("\r");
+    int status = 0;
+    ASSERT_TRUE(pty.WaitExit(&status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(count(pty.Output(), asked), 2u) << pty.Output();
+  }
+  // "q" gives up.
+  {
+    PtyProgram pty("xterm", 79, 30, {"/bin/bash", check});
+    ASSERT_TRUE(pty.Started());
+    ASSERT_TRUE(pty.Within(kPatience, [&] { return count(pty.Output(), asked) == 1; })) << pty.Output();
+    EXPECT_EQ(count(pty.Output(), "glrate needs a terminal of at least 80x25; this one is 79x30."), 1u);
+    pty.Type("q\r");
+    int status = 0;
+    ASSERT_TRUE(pty.WaitExit(&status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  }
+  // A terminal large enough is not asked anything.
+  {
+    PtyProgram pty("xterm", 80, 25, {"/bin/bash", check});
+    ASSERT_TRUE(pty.Started());
+    int status = 0;
+    ASSERT_TRUE(pty.WaitExit(&status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(pty.Output(), "");
+  }
 }
 
 // --- the screen in tmux ------------------------------------------------------

@@ -6,12 +6,16 @@
 // already typed without waiting and logs them on one line, "polled" and
 // each key's bytes after a blank, separated by ";". A refused terminal is
 // reported as the programs report it: the message on standard error and
-// exit status 2.
+// exit status 2. "E", "R" and "X" end it with a message on standard error
+// while its screen is up, as a refusing program does: "E" by exit(2), "R"
+// by returning 2 from main, "X" by an exception nobody catches.
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
 #include <string>
 
 #include "platform/console.h"
@@ -43,6 +47,13 @@ int main(int argc, char** argv) {
   for (;;) {
     std::string key = terminal->WaitKey();
     if (key == "q") break;
+    if (key == "E" || key == "R") {
+      std::fprintf(stderr, "glrate_term_probe: ends with this message\n");
+      if (key == "E") std::exit(2);
+      ::close(log);
+      return 2;
+    }
+    if (key == "X") throw std::runtime_error("glrate_term_probe: nobody catches this");
     if (key == "s") {
       terminal->Suspend();
       Line(log, LineMode() ? "suspended cooked" : "suspended raw");
