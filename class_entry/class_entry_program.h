@@ -16,11 +16,11 @@
 
 namespace glrate::class_entry {
 
-// The parts of the program that the body and the action loop hand control
-// to: the policy step machine, the action loop and the action handlers of
-// its three levels (class_entry_steps.h, action_loop.h). Tests put doubles
-// in their place.
-struct ClassEntrySteps {
+// The parts of the program that the body, the action loop and the entry
+// fields hand control to: the policy step machine, the action loop, the
+// action handlers of its three levels (class_entry_steps.h, action_loop.h)
+// and the rate chain's fields. Tests put doubles in their place.
+struct ProgramSeams {
   std::function<void()> PolicyStepMachine;
   std::function<void()> ActionLoop;
   // The policy action numbered by actionNumber.
@@ -30,6 +30,12 @@ struct ClassEntrySteps {
   // The subline action and the class action numbered by actionNumber.
   std::function<void()> SublineActions;
   std::function<void()> ClassActions;
+  // Fields 10 to 13 of a class entry: the rating, the entry minimum premium,
+  // the transition ratios and the premises exclusion rate.
+  std::function<void()> RateClassEntry;
+  std::function<void()> AskClassMinimum;
+  std::function<void()> AskTransitionRatios;
+  std::function<void()> AskExclusionRate;
 };
 
 // How the program replaces itself: in place (block and files kept) or as a
@@ -51,8 +57,8 @@ class ClassEntryProgram {
  public:
   ClassEntryProgram(platform::Machine& machine, handover::Image& block, const rating::BuildRules& rules);
 
-  void SetSteps(ClassEntrySteps steps) { steps_ = std::move(steps); }
-  const ClassEntrySteps& steps() const { return steps_; }
+  void SetSteps(ProgramSeams steps) { steps_ = std::move(steps); }
+  const ProgramSeams& steps() const { return steps_; }
   void SetStarts(ProgramStarts starts) { starts_ = std::move(starts); }
 
   // The program's entry: the start steps, then the body, inside the trap.
@@ -107,7 +113,7 @@ class ClassEntryProgram {
   const rating::BuildRules& rules_;
   platform::Trap trap_;
   ClassEntryStorage storage_;
-  ClassEntrySteps steps_;
+  ProgramSeams steps_;
   ProgramStarts starts_;
   int firstMultiplierRecord_ = 0;
 };

@@ -104,7 +104,7 @@ class ClassEntryProgramTest : public ::testing::Test {
     machine_->channels().OpenRandom(platform::kWorkFileChannel, (dir_ / "WORK").string(), 640,
                                     platform::Access::kReadWrite);
     program_ = std::make_unique<ClassEntryProgram>(*machine_, block_, rules);
-    ClassEntrySteps steps;
+    ProgramSeams steps;
     steps.PolicyStepMachine = [this] { Note("policy steps"); };
     steps.ActionLoop = [this] { Note("action loop " + std::to_string(block_.Int("fieldAttr", {80, 2}))); };
     steps.PolicyActions = [this] { Note("policy action " + std::to_string(block_.Int("actionNumber"))); };
@@ -363,7 +363,7 @@ TEST_F(ClassEntryProgramTest, TheStartBindsTheReplyKeysAndRunsTheBody) {
 TEST_F(ClassEntryProgramTest, FunctionKeysTypeTheReplyCodes) {
   ClassFile(5);
   Start("");
-  ClassEntrySteps steps;
+  ProgramSeams steps;
   std::vector<std::string> bound;
   steps.PolicyStepMachine = [&] {
     for (int key = 1; key <= 3; ++key) bound.push_back(machine_->keyboard().SoftKey(key));
@@ -436,7 +436,7 @@ TEST_F(ClassEntryProgramTest, AMultiplierFileWithoutTheLinesMultipliersIsClosedA
     block_.SetInt("multiplierInUse", {}, 1);
     machine_->channels().OpenRandom(platform::kMultiplierChannel, (dir_ / "LCM").string(), 384,
                                     platform::Access::kReadOnly);
-    ClassEntrySteps steps;
+    ProgramSeams steps;
     std::string seen;
     std::string row6;
     steps.PolicyStepMachine = [&] {
