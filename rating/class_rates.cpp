@@ -9,6 +9,7 @@
 #include "rating/factor_tables.h"
 #include "rating/justify.h"
 #include "rating/table_helpers.h"
+#include "rating/working_set.h"
 
 namespace glrate::rating {
 
@@ -20,17 +21,17 @@ constexpr int kTransitionYearWord = 30;  // policyWords (30), transitionYear
 constexpr int kTerritoryColumn = 3;      // territoryTable: the class-rate column on subline 0
 
 // The working set's words and values that the lookups read and set.
-constexpr int kTerritoryChoice = 4;  // workingWords: the territory, 1-based in the subline's
-constexpr int kLookupStatus = 6;
-constexpr int kZeroRate = 8;         // workingWords: 2 when the rate is 0, else 1
-constexpr int kFoundFlag = 9;
-constexpr int kClassCode = 0;        // workingReals
-constexpr int kRate = 10;
-constexpr int kSecondRate = 25;
+constexpr int kTerritoryChoice = working_word::territoryChoice;
+constexpr int kLookupStatus = working_word::rateLookupStatus;
+constexpr int kZeroRate = working_word::zeroRate;
+constexpr int kFoundFlag = working_word::minimumStatus;
+constexpr int kClassCode = working_real::classCode;
+constexpr int kRate = working_real::baseRate;
+constexpr int kSecondRate = working_real::secondRate;
 // Minimum premiums: the limit table words of the entry are also the items of
 // the caller's factor tables that hold the minimums.
-constexpr int kPremisesLimitTable = 16;  // sublines 0 and 2
-constexpr int kProductsLimitTable = 17;  // subline 1
+constexpr int kPremisesLimitTable = working_word::premisesLimitTable;
+constexpr int kProductsLimitTable = working_word::productsLimitTable;
 constexpr int kMinimumColumn = 1;
 constexpr int kMinimumKind = 22;  // entryWords (slot, 22): 1 for a special combined minimum code
 
@@ -68,7 +69,7 @@ void TakeLossCost(handover::Image& block, std::string_view record) {
 // another subline reads nothing.
 void TakeRatiosOfClassSublines(handover::Image& block, std::string_view record) {
   block.SetInt("rateColumn", {}, 1);
-  const int word19 = block.Int("entryWords", {Slot(block), 19});
+  const int word19 = block.Int("entryWords", {Slot(block), working_word::classWord19});
   const int subline = Subline(block);
   const bool premises = subline == 0 && (word19 == 1 || word19 == 3);
   const bool products = subline == 1 && (word19 == 2 || word19 == 3);
