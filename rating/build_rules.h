@@ -62,6 +62,23 @@ struct BuildRules {
   // after every answer to the code prompt.
   bool ClassChoiceStepsBackUnderAction1 = false;
   bool SecondColumnResetAlways = false;
+
+  // The class entry's fields and its walk. Edition 18 binds the prompts of
+  // its own fields (description, location, code suffix, premium base kind,
+  // companion question) and splits a special class's premium base when it
+  // is entered; edition 17 leaves both bindings and the split to others.
+  bool EntryFieldsBindPrompts = true;
+  bool PremiumBaseSplitsSpecialClasses = true;
+  // The limit table is asked for a code typed in direct class-code mode
+  // (edition 17), and on any subline whose table the rater chooses
+  // (commercial auto, which asks when either of the two words is 4).
+  bool ClassOptionAskedInDirectMode = false;
+  bool ClassOptionEitherSubline = false;
+  // The edition-17 NE and older New Jersey programs end an entry walk only
+  // for a subline that has entries (an empty one keeps the F1 code), and
+  // mark a subline by the return premium mode, not by the policy kind.
+  bool WalkEndNeedsEntries = false;
+  bool SublineStatusByReturnPremium = false;
 };
 
 // The surcharge rate the worksheet passes to its state surcharge line; 0 for
@@ -109,6 +126,9 @@ constexpr BuildRules Edition17(std::string_view name, BuildProgram program, int 
   rules.Log2RoundedGuarded = false;
   rules.ModificationPanelUsesMinAbs = true;
   rules.MagnitudeRoundingBasis = MagnitudeBasis::kSignedValue;
+  rules.EntryFieldsBindPrompts = false;
+  rules.PremiumBaseSplitsSpecialClasses = false;
+  rules.ClassOptionAskedInDirectMode = true;
   return rules;
 }
 
@@ -162,6 +182,8 @@ inline constexpr BuildRules kCe17ne = [] {
   r.DirectClassCodeModeSupported = true;
   r.ClassChoiceStepsBackUnderAction1 = true;
   r.SecondColumnResetAlways = true;
+  r.WalkEndNeedsEntries = true;
+  r.SublineStatusByReturnPremium = true;
   return r;
 }();
 // The older New Jersey edition.
@@ -169,6 +191,8 @@ inline constexpr BuildRules kCe17qz = [] {
   BuildRules r = build_base::Edition17("ce17qz", BuildProgram::kClassEntry);
   r.DirectClassCodeModeSupported = true;
   r.ClassChoiceStepsBackUnderAction1 = true;
+  r.WalkEndNeedsEntries = true;
+  r.SublineStatusByReturnPremium = true;
   return r;
 }();
 // Commercial auto: the edition-17 NE program rating another line.
@@ -176,6 +200,7 @@ inline constexpr BuildRules kCa16cw = [] {
   BuildRules r = build_base::Edition17("ca16cw", BuildProgram::kClassEntry, 16);
   r.ClaimsMadeFormAllowed = true;
   r.DirectClassCodeModeSupported = true;
+  r.ClassOptionEitherSubline = true;
   return r;
 }();
 
