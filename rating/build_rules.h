@@ -62,6 +62,18 @@ struct BuildRules {
   // after every answer to the code prompt.
   bool ClassChoiceStepsBackUnderAction1 = false;
   bool SecondColumnResetAlways = false;
+
+  // The loss cost multipliers and the rate chain. The line the multiplier
+  // file's start-up message names; the commercial auto build's claims-made
+  // column, taken whenever the form is claims-made (its claims-made rates
+  // have no file name of their own to test); the edition-17 programs' second
+  // rate of a special class, taken from the entry's stored values rather than
+  // the class-rate record; the CW release-1 worksheet's not-found message,
+  // which ends without its blank.
+  std::string_view MultiplierLineName = "GENERAL LIABILITY";
+  bool ClaimsMadeColumnAlways = false;
+  bool SecondRateFromStoredValues = false;
+  bool MultiplierNotFoundTrailingBlank = true;
 };
 
 // The surcharge rate the worksheet passes to its state surcharge line; 0 for
@@ -109,6 +121,7 @@ constexpr BuildRules Edition17(std::string_view name, BuildProgram program, int 
   rules.Log2RoundedGuarded = false;
   rules.ModificationPanelUsesMinAbs = true;
   rules.MagnitudeRoundingBasis = MagnitudeBasis::kSignedValue;
+  rules.SecondRateFromStoredValues = true;
   return rules;
 }
 
@@ -176,6 +189,8 @@ inline constexpr BuildRules kCa16cw = [] {
   BuildRules r = build_base::Edition17("ca16cw", BuildProgram::kClassEntry, 16);
   r.ClaimsMadeFormAllowed = true;
   r.DirectClassCodeModeSupported = true;
+  r.MultiplierLineName = "COMMERCIAL AUTO";
+  r.ClaimsMadeColumnAlways = true;
   return r;
 }();
 
@@ -194,7 +209,11 @@ inline constexpr BuildRules kWs18wv = [] {
   r.ClassRateTable = RateTableRule::kByFile;
   return r;
 }();
-inline constexpr BuildRules kWs18cw = build_base::Edition18("ws18cw", BuildProgram::kWorksheet);
+inline constexpr BuildRules kWs18cw = [] {
+  BuildRules r = build_base::Edition18("ws18cw", BuildProgram::kWorksheet);
+  r.MultiplierNotFoundTrailingBlank = false;
+  return r;
+}();
 inline constexpr BuildRules kWs18cw2 = [] {
   BuildRules r = build_base::Edition18("ws18cw2", BuildProgram::kWorksheet);
   r.PromptTableRows = 158;
