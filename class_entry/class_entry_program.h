@@ -13,6 +13,7 @@
 #include "platform/runtime_error.h"
 #include "platform/trap.h"
 #include "rating/build_rules.h"
+#include "rating/loss_cost_multiplier.h"
 
 namespace glrate::class_entry {
 
@@ -103,6 +104,9 @@ class ClassEntryProgram {
   // The line's first record in the loss cost multiplier file, from its
   // header; 0 when multipliers are not in use.
   int FirstMultiplierRecord() const { return firstMultiplierRecord_; }
+  // The multiplier file's record buffer, and what its messages need.
+  rating::MultiplierFile& multipliers() { return multipliers_; }
+  rating::MultiplierScreen MultiplierScreen();
 
  private:
   void CheckMultiplierFile();
@@ -116,6 +120,7 @@ class ClassEntryProgram {
   ProgramSeams steps_;
   ProgramStarts starts_;
   int firstMultiplierRecord_ = 0;
+  rating::MultiplierFile multipliers_;
 };
 
 // A class-entry build's main: takes the block in the build's layout and

@@ -79,6 +79,17 @@ struct BuildRules {
   // mark a subline by the return premium mode, not by the policy kind.
   bool WalkEndNeedsEntries = false;
   bool SublineStatusByReturnPremium = false;
+  // The loss cost multipliers and the rate chain. The line the multiplier
+  // file's start-up message names; the commercial auto build's claims-made
+  // column, taken whenever the form is claims-made (its claims-made rates
+  // have no file name of their own to test); the edition-17 programs' second
+  // rate of a special class, taken from the entry's stored values rather than
+  // the class-rate record; the CW release-1 worksheet's not-found message,
+  // which ends without its blank.
+  std::string_view MultiplierLineName = "GENERAL LIABILITY";
+  bool ClaimsMadeColumnAlways = false;
+  bool SecondRateFromStoredValues = false;
+  bool MultiplierNotFoundTrailingBlank = true;
 };
 
 // The surcharge rate the worksheet passes to its state surcharge line; 0 for
@@ -129,6 +140,7 @@ constexpr BuildRules Edition17(std::string_view name, BuildProgram program, int 
   rules.EntryFieldsBindPrompts = false;
   rules.PremiumBaseSplitsSpecialClasses = false;
   rules.ClassOptionAskedInDirectMode = true;
+  rules.SecondRateFromStoredValues = true;
   return rules;
 }
 
@@ -201,6 +213,8 @@ inline constexpr BuildRules kCa16cw = [] {
   r.ClaimsMadeFormAllowed = true;
   r.DirectClassCodeModeSupported = true;
   r.ClassOptionEitherSubline = true;
+  r.MultiplierLineName = "COMMERCIAL AUTO";
+  r.ClaimsMadeColumnAlways = true;
   return r;
 }();
 
@@ -219,7 +233,11 @@ inline constexpr BuildRules kWs18wv = [] {
   r.ClassRateTable = RateTableRule::kByFile;
   return r;
 }();
-inline constexpr BuildRules kWs18cw = build_base::Edition18("ws18cw", BuildProgram::kWorksheet);
+inline constexpr BuildRules kWs18cw = [] {
+  BuildRules r = build_base::Edition18("ws18cw", BuildProgram::kWorksheet);
+  r.MultiplierNotFoundTrailingBlank = false;
+  return r;
+}();
 inline constexpr BuildRules kWs18cw2 = [] {
   BuildRules r = build_base::Edition18("ws18cw2", BuildProgram::kWorksheet);
   r.PromptTableRows = 158;
