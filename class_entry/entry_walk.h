@@ -41,6 +41,9 @@ class EntryWalk {
   void CompanionEntrySequence();
   void RenumberFreeSlots();
   void EndOfWalk();
+  // Keeps what each slot of the page holds as the page is read, to tell at
+  // a commit whether a stored entry was answered differently.
+  void KeepPageAnswers();
 
  private:
   // What the rater answers for an entry, as a slot holds it.
@@ -53,7 +56,6 @@ class EntryWalk {
   };
   Answers SlotAnswers(int slot);
   Answers WorkingAnswers(int slot);
-  void KeepPageAnswers();
   // The next number for a slot of a new entry; 0 past the table's last row.
   std::int16_t ProvisionalNumber(int number) const;
   void PlaceEntry(int slot, int entry);
