@@ -158,15 +158,14 @@ constexpr Member kEdition18[] = {
     {"packageFactorTable", R, 0x22F8, {30, 3}, 2},  // group by option 1..3
     // The entry walk's page and the class entry fields, at the region's end:
     // the territory list's screen places (one per territory, then the
-    // answer's), the page, the code suffix before the last answer and as
-    // last answered, and the premium base amount the rate chain split off.
+    // answer's), the page, and the code suffix before the last answer and
+    // as last answered.
     {"amountList", I, 0x2666, {31}, 1},
     {"pageStart", I, 0x26A6},
     {"pageLastSlot", I, 0x26A8},
     {"partnerSlot", I, 0x26AA},
     {"codeSuffixBefore", T, 0x26AC},
     {"lastCodeSuffix", T, 0x26B0},
-    {"excessExposure", R, 0x26B4},  // a special class's exposure above its threshold
     {"sectionTitles", T, 0x26B8, {17}, 1},
     {"stepWords", I, 0x2700, {200}, 1},
     {"FactorMatrix", R, 0x2892, {5, 2, 22}, 3},
@@ -426,7 +425,6 @@ constexpr Member kEdition17[] = {
     {"partnerSlot", I, 0x2F5E},
     {"codeSuffixBefore", T, 0x2F60},
     {"lastCodeSuffix", T, 0x2F64},
-    {"excessExposure", R, 0x2F68},
     // As far in front of stepWords as the commercial auto block has it.
     {"formBounds", R, 0x2F6C, {20}, 1},
     {"stepWords", I, 0x314E, {200}, 1},  // actionLevel, element 117, at 3238
