@@ -7,6 +7,7 @@
 
 #include "class_entry/action_loop.h"
 #include "class_entry/class_entry_steps.h"
+#include "class_entry/rate_chain.h"
 #include "class_entry/step_words.h"
 #include "handover/layout.h"
 #include "handover/program_block.h"
@@ -66,6 +67,10 @@ ClassEntryProgram::ClassEntryProgram(platform::Machine& machine, handover::Image
   steps_.ClosePolicyLevel = [this] { ClosePolicyLevel(*this); };
   steps_.SublineActions = [this] { SublineActions(*this); };
   steps_.ClassActions = [this] { ClassActions(*this); };
+  steps_.RateClassEntry = [this] { class_entry::RateClassEntry(*this); };
+  steps_.AskClassMinimum = [this] { class_entry::AskClassMinimum(*this); };
+  steps_.AskTransitionRatios = [this] { class_entry::AskTransitionRatios(*this); };
+  steps_.AskExclusionRate = [this] { class_entry::AskExclusionRate(*this); };
   starts_.InPlace = [this](std::string_view program) { handover::StartInPlace(machine_, program, block_); };
   starts_.Fresh = [this](std::string_view program) { machine_.FreshStart(program); };
 }

@@ -66,10 +66,6 @@ void Ask(ClassEntryProgram& program, int prompt) {
 bool IsProtectiveContractClass(float code) { return code == 27111.0f || code == 27112.0f; }
 bool IsProtectiveCostClass(float code) { return code == 16291.0f || code == 16292.0f; }
 
-void RunSeam(const std::function<void()>& seam) {
-  if (seam) seam();
-}
-
 }  // namespace
 
 void AskDescription(ClassEntryProgram& program) {
@@ -235,16 +231,16 @@ void ClassEntryFieldStep(ClassEntryProgram& program) {
       ChooseRateSource(program);
       break;
     case 10:
-      RunSeam(seams.RateClassEntry);
+      seams.RateClassEntry();
       break;
     case 11:
-      RunSeam(seams.AskClassMinimum);
+      seams.AskClassMinimum();
       break;
     case 12:
-      RunSeam(seams.AskTransitionRatios);
+      seams.AskTransitionRatios();
       break;
     case 13:
-      RunSeam(seams.AskExclusionRate);
+      seams.AskExclusionRate();
       break;
     case 14:
       AskCompanion(program);

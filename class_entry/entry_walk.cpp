@@ -411,13 +411,13 @@ void EntryWalk::CompanionEntrySequence() {
         ChooseRateSource(program_);
         break;
       case 6:
-        if (seams.RateClassEntry) seams.RateClassEntry();
+        seams.RateClassEntry();
         break;
       case 7:
-        if (seams.AskClassMinimum) seams.AskClassMinimum();
+        seams.AskClassMinimum();
         break;
       case 8:
-        if (seams.AskTransitionRatios) seams.AskTransitionRatios();
+        seams.AskTransitionRatios();
         break;
       default:
         break;

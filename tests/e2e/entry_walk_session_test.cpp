@@ -33,6 +33,10 @@ struct EntryRecord {
   std::string description, territory, letter, date = "011595";
   std::array<float, 10> reals{};
   std::array<float, 5> extra{};
+  // The rate chain's: the rated base rate (factor column 0, row 0), the
+  // entry's minimum premium (column 1, row 0), and row 1 of column set 0 of
+  // the loss cost matrix, the loss cost and its multiplier.
+  float rate = 0, minimum = 0, lossCost = 0, multiplier = 0;
   std::string suffix = "      ";
 };
 
@@ -60,9 +64,13 @@ std::string ClassRecord(const EntryRecord& e) {
   PutText(r, 220, "", 10);                // 220-229
   for (int i = 0; i < 10; ++i) PutSingle(r, 230 + 4 * i, e.reals[i]);      // 230-269
   for (int i = 0; i < 46; ++i) PutSingle(r, 270 + 4 * i, 0.0f);           // factor columns 0, 1
+  PutSingle(r, 270, e.rate);                                               // column 0, row 0
+  PutSingle(r, 270 + 92, e.minimum);                                       // column 1, row 0
   for (int i = 0; i < 5; ++i) PutSingle(r, 454 + 4 * i, e.extra[i]);       // 454-473
   // 474-565 the second column set: blank outside subline 2.
   for (int i = 0; i < 12; ++i) PutSingle(r, 566 + 4 * i, 0.0f);           // 566-613 loss costs and multipliers
+  PutSingle(r, 562 + 4, e.lossCost);                                       // (0, 1, 0) at 562 + 8i + 4j
+  PutSingle(r, 586 + 4, e.multiplier);                                     // (0, 1, 1) at 586 + 8i + 4j
   PutWord(r, 614, 0);                     // rule bits
   PutWord(r, 618, 0);                     // entry flags
   PutSingle(r, 624, 0.0f);                // the two carried values
@@ -117,7 +125,13 @@ class EntryWalkSessionTest : public ::testing::Test {
 // classes, word 19 0 and no T flag), 13 exclusion answer, 15 premium base
 // kind (1 payroll, 3 sales), 16 and 17 the limit tables (1), 18 classBits
 // (P and C: 4 + 8), 21 RatingStepMask (-1, new), 28 companion answer, 29 the
-// link. Statuses are 1 (returnPremiumMode -1), stored as 2^1.
+// link; the rate chain sets 8 (1: a rate that is not 0) and 9 (1: found),
+// and 13 (2: the sample policy has no premises exclusion). Statuses are 1
+// (returnPremiumMode -1), stored as 2^1. Rates: the loss cost of the
+// territory's rate group (premises) or column 4 (products) from the
+// occurrence file, times the multiplier of its class group in the
+// territory's record, rounded by its size; the minimum premium is $250
+// (limit table 1 on both sublines) without prompt 41.
 //
 // Visit 1, premises/operations, group size 5 (slots 0-2, companions 3-5):
 //  slot 0: 10010, location 5, suffix A1, territory 2 (Jefferson Parish),
@@ -157,46 +171,64 @@ TEST_F(EntryWalkSessionTest, EntriesWithACompanionOverTwoPagesAndAProductsWalkAr
 
   EntryRecord e1;
   e1.number = 1;
-  e1.words = {0, 0, 0, 5, 2, 2, 1, 0, 0, 0, 5, 2, 2, 0, 0, 3, 1, 1, 12, 0, 0, -1, 0, 0, 0, 0, 0, 0, 1, 2};
+  e1.words = {0, 0, 0, 5, 2, 2, 1, 0, 1, 1, 5, 2, 2, 2, 0, 3, 1, 1, 12, 0, 0, -1, 0, 0, 0, 0, 0, 0, 1, 2};
   e1.description = kAirConditioning;
   e1.territory = "Jefferson Parish";
   e1.letter = "S";
   e1.reals = {10010, 0, 20000};
   e1.extra = {0.312f, 0.343f, 0.198f, 0.218f, 0};
   e1.suffix = "A1    ";
+  e1.lossCost = 0.25f;  // 10010, rate group 2 (Jefferson Parish): 250 / 1000
+  e1.multiplier = 1.29f;  // territory 002, group 0, premises occurrence
+  e1.rate = 0.32f;        // 0.3225: two decimals above 0.249, INT(32.25 + 0.5001) / 100
+  e1.minimum = 250;       // factor table 16, limit table 1, column 1
 
   EntryRecord e2 = e1;  // the companion: the entry's answers, its own territory
   e2.code = 7201;
   e2.number = 2;
   e2.subline = 1;
-  e2.words = {0, 0, 0, 5, 3, 3, 1, 0, 0, 0, 5, 2, 2, 2, 0, 3, 1, 1, 12, 0, 0, -1, 0, 0, 0, 0, 0, 0, 0, 1};
+  e2.words = {0, 0, 0, 5, 3, 3, 1, 0, 1, 1, 5, 2, 2, 2, 0, 3, 1, 1, 12, 0, 0, -1, 0, 0, 0, 0, 0, 0, 0, 1};
   e2.territory = "East Baton Rouge Parish";
   e2.extra = {};  // the companion's slot never took the class's rates
+  e2.lossCost = 0.158f;   // the products loss cost, productsRateColumn 4
+  e2.multiplier = 1.22f;  // territory 003, group 0, products occurrence
+  e2.rate = 0.193f;       // 0.19276: three decimals, INT(192.76 + 0.5001) / 1000
+  e2.minimum = 250;       // factor table 17, limit table 1
 
   EntryRecord e3;
   e3.number = 3;
-  e3.words = {0, 0, 0, 7, 4, 4, 1, 4, 0, 0, 5, 2, 2, 0, 0, 1, 1, 1, 12, 0, 0, -1, 0, 0, 0, 0, 0, 0, 2, 0};
+  e3.words = {0, 0, 0, 7, 4, 4, 1, 4, 1, 1, 5, 2, 2, 2, 0, 1, 1, 1, 12, 0, 0, -1, 0, 0, 0, 0, 0, 0, 2, 0};
   e3.description = kSupervisors;
   e3.territory = "Remainder of State";
   e3.letter = "P";
   e3.reals = {91580, 0, 15000};
   e3.extra = {3.145f, 3.460f, 1.211f, 1.332f, 0};
+  e3.lossCost = 2.214f;   // 91580, rate group 3 (Remainder of State)
+  e3.multiplier = 1.25f;  // territory 004, group 4 (90000 and above)
+  e3.rate = 2.77f;        // 2.7675: INT(276.75 + 0.5001) / 100
+  e3.minimum = 250;
 
   EntryRecord e4 = e3;
   e4.number = 4;
-  e4.words = {0, 0, 0, 7, 4, 4, 1, 0, 0, 0, 5, 2, 2, 0, 0, 3, 1, 1, 12, 0, 0, -1, 0, 0, 0, 0, 0, 0, 2, 0};
+  e4.words = {0, 0, 0, 7, 4, 4, 1, 0, 1, 1, 5, 2, 2, 2, 0, 3, 1, 1, 12, 0, 0, -1, 0, 0, 0, 0, 0, 0, 2, 0};
   e4.description = kAirConditioning;
   e4.letter = "S";
   e4.reals = {10010, 0, 9000};
   e4.extra = e1.extra;
+  e4.lossCost = 0.22f;   // 10010, rate group 3
+  e4.multiplier = 1.2f;  // territory 004, group 0
+  e4.rate = 0.26f;       // 0.264: INT(26.4 + 0.5001) / 100
 
   EntryRecord e5 = e3;
   e5.code = 7201;
   e5.number = 5;
   e5.subline = 1;
-  e5.words = {0, 0, 0, 0, 1, 1, 1, 4, 0, 0, 5, 2, 2, 0, 0, 1, 1, 1, 12, 0, 0, -1, 0, 0, 0, 0, 0, 0, 0, 0};
+  e5.words = {0, 0, 0, 0, 1, 1, 1, 4, 1, 1, 5, 2, 2, 2, 0, 1, 1, 1, 12, 0, 0, -1, 0, 0, 0, 0, 0, 0, 0, 0};
   e5.territory = "Orleans Parish";
   e5.reals = {91580, 0, 30000};
+  e5.lossCost = 0.969f;   // the products loss cost
+  e5.multiplier = 1.35f;  // territory 001, group 4, products occurrence
+  e5.rate = 1.31f;        // 1.30815: INT(130.815 + 0.5001) / 100
 
   const std::string file = Slurp(dir_ / "data" / "G0100001");
   ASSERT_EQ(file.size(), 11 * kRecord);

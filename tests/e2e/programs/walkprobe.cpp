@@ -1,6 +1,7 @@
 // Stands in for a class-entry build at the subline step that adds class
 // entries: it takes the block in the layout of GLRATE_PROBE_BUILD (ce18la
-// when unset), binds F1 to F3 as the program does at its start, and runs the
+// when unset), reads the multiplier file's header and binds F1 to F3 as the
+// program does at its start, and runs the
 // entry walk of one subline inside the program's error trap. The sublines of
 // the visits are GLRATE_PROBE_SUBLINES ("0" when unset; "0 1" walks subline
 // 0, goes to the worksheet, and walks subline 1 when the worksheet comes
@@ -44,6 +45,8 @@ int Probe() {
   block.SetInt("sublineIndex", {}, static_cast<std::int16_t>(subline));
   block.SetText("titleText", {}, block.Text("sublineNames", {subline}));
   const int status = program.trap().Run([&] {
+    // What the program's start takes from the multiplier file's header.
+    program.CheckMultiplierFile();
     program.trap().Call([&] { class_entry::SublineClassEntries(program); });
     if (rest.find_first_not_of(' ') != std::string::npos) {
       ::setenv("GLRATE_PROBE_SUBLINES", rest.c_str(), 1);
