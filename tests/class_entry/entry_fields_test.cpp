@@ -313,3 +313,43 @@ TEST_F(EntryFieldsTest, TheBoundLimitTableQuestionBindsItsWord) {
 
 }  // namespace
 }  // namespace glrate::class_entry
+
+namespace glrate::class_entry {
+namespace {
+
+// Edition 18 binds the prompts of its own fields; edition 17 leaves the
+// binding to the calling program's table.
+TEST_F(EntryFieldsTest, OnlyEdition18BindsTheFieldsPrompts) {
+  for (const char* build : {"ce18la", "ce17ne"}) {
+    SCOPED_TRACE(build);
+    UseBuild(build);
+    const int own = B().Int("fieldAttr", {kLocationPrompt, 0});
+    B().SetInt("fieldAttr", {kLocationPrompt, 0}, static_cast<std::int16_t>(own + 2));  // the word after
+    Start("3<Enter>", *rating::RulesForBuild(build));
+    ASSERT_TRUE(Run(AskLocationNumber));
+    const bool binds = build == std::string("ce18la");
+    EXPECT_EQ(B().Int("fieldAttr", {kLocationPrompt, 0}), binds ? own : own + 2);
+    EXPECT_EQ(Word(ww::locationNumber), binds ? 3 : 0);
+  }
+}
+
+// In direct class-code mode (the NE edition-17 and older New Jersey
+// builds) no classification file answered the description or the premium
+// base kind, so both are asked.
+TEST_F(EntryFieldsTest, DirectModeAsksTheDescriptionAndPremiumBaseKind) {
+  UseBuild("ce17ne");
+  B().SetInt("optionWords", {0}, 1);
+  B().SetReal("workingReals", {wr::classCode}, 10010);
+  B().SetInt("workingWords", {ww::rateLookupStatus}, 1);
+  B().SetText("workingTexts", {wt::description}, "Dealers");
+  B().SetInt("workingWords", {ww::premiumBaseKind}, 3);
+  B().SetInt("workingWords", {ww::premisesLimitTable}, 1);
+  Start("<Enter>1<Enter><Enter>1<Enter>5000<Enter>2", rating::kCe17ne);
+  ASSERT_TRUE(Run(EditClassEntryFields));
+  EXPECT_THAT(Screens(), HasSubstr("Enter Description"));
+  EXPECT_THAT(Screens(), HasSubstr("Select Premium Base"));
+  EXPECT_THAT(Screens(), HasSubstr("Select Limits Table"));  // edition 17 asks it in direct mode
+}
+
+}  // namespace
+}  // namespace glrate::class_entry
