@@ -113,10 +113,12 @@ EntryWalk::Answers EntryWalk::SlotAnswers(int slot) {
   a.exclusionRate = FactorMatrix(slot, 0, 2);
   a.excess = FactorMatrix(slot, 2, 12);
   for (std::size_t i = 0; i < a.words.size(); ++i) a.words[i] = entryWords(slot, kAnswerWords[i]);
-  a.description = block.Text("entryTexts", {slot, wt::description});
-  a.territoryName = block.Text("entryTexts", {slot, wt::territoryName});
-  a.letter = block.Text("entryTexts", {slot, wt::premiumBaseLetter});
-  a.suffix = block.Text("entryTexts2", {slot, 1});
+  // Texts as the records keep them, padded to their fields: only the words
+  // count, so an entry read back and answered alike is not changed.
+  a.description = platform::RTrim(block.Text("entryTexts", {slot, wt::description}));
+  a.territoryName = platform::RTrim(block.Text("entryTexts", {slot, wt::territoryName}));
+  a.letter = platform::RTrim(block.Text("entryTexts", {slot, wt::premiumBaseLetter}));
+  a.suffix = platform::RTrim(block.Text("entryTexts2", {slot, 1}));
   return a;
 }
 
@@ -138,10 +140,10 @@ EntryWalk::Answers EntryWalk::WorkingAnswers(int slot) {
   a.exclusionRate = workingReals[wr::exclusionRate];
   a.excess = block.Real("FactorMatrix", {slot, 2, 12});
   for (std::size_t i = 0; i < a.words.size(); ++i) a.words[i] = workingWords[kAnswerWords[i]];
-  a.description = block.Text("workingTexts", {wt::description});
-  a.territoryName = block.Text("workingTexts", {wt::territoryName});
-  a.letter = block.Text("workingTexts", {wt::premiumBaseLetter});
-  a.suffix = block.Text("entryTexts2", {slot, 1});
+  a.description = platform::RTrim(block.Text("workingTexts", {wt::description}));
+  a.territoryName = platform::RTrim(block.Text("workingTexts", {wt::territoryName}));
+  a.letter = platform::RTrim(block.Text("workingTexts", {wt::premiumBaseLetter}));
+  a.suffix = platform::RTrim(block.Text("entryTexts2", {slot, 1}));
   return a;
 }
 

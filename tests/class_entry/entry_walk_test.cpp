@@ -316,3 +316,44 @@ TEST_F(EntryWalkTest, APremisesWalkNeedsAPageOfTwoSlots) {
 
 }  // namespace
 }  // namespace glrate::class_entry
+
+namespace glrate::class_entry {
+namespace {
+
+// A stored entry carried from the term before (status 3) is walked to
+// again from the page after it and its fields are answered: alike, it stays
+// as it was (its texts read back padded and its class data read anew count
+// for nothing); with the location changed it becomes changed (5).
+TEST_F(EntryWalkTest, AStoredEntryWalkedToAgainIsChangedOnlyByADifferentAnswer) {
+  const struct {
+    const char* location;
+    int status;
+  } cases[] = {{"<Enter>", 3}, {"9<Enter>", 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.location);
+    UseBuild("ce18la");
+    std::filesystem::remove(dir_ / "data" / "G0100001");
+    Start(PremisesEntry("2") + "<F2>");
+    ASSERT_TRUE(Run(SublineClassEntries));
+    ASSERT_EQ(Table(1, kStatusColumn), 1);
+    B().SetInt("entryRecordTable", {1, kStatusColumn}, 3);
+    B().SetInt("returnPremiumMode", {}, 0);
+    Start(std::string("<Enter>") + c.location + "<Enter>1<Enter>2");
+    EntryWalk walk(*program_);
+    B().SetInt("pageStart", {}, 4);
+    B().SetInt("pageLastSlot", {}, 2);
+    B().SetInt("entryWords", {0, 0}, 2);
+    B().SetText("replyText", {}, "|1");
+    walk.SetUpPage();
+    ASSERT_EQ(B().Int("entryWords", {2, 0}), 1);
+    program_->LoadEntryGroup();
+    walk.KeepPageAnswers();
+    B().SetText("replyText", {}, "|1");
+    ASSERT_TRUE(Run([&](ClassEntryProgram&) { walk.WalkClassEntries(); }));
+    EXPECT_EQ(Table(1, kStatusColumn), c.status);
+    EXPECT_EQ(B().Int("entryIndex"), 3);
+  }
+}
+
+}  // namespace
+}  // namespace glrate::class_entry
