@@ -52,6 +52,11 @@ constexpr int kAnswerWords[] = {ww::entrySubline,     ww::locationNumber,     ww
 
 bool IsReply(const Image& block, const char* code) { return block.Text("replyText") == block.Text(code); }
 
+// A rate the rater typed is kept negative; a computed one follows from the
+// answers compared beside it (and the worksheet may have rated it since), so
+// only a typed rate counts as an answer.
+float Typed(float rate) { return rate < 0 ? rate : 0.0f; }
+
 std::int16_t Word(int value) { return static_cast<std::int16_t>(value); }
 
 // 1 + |NOT returnPremiumMode|: 2 for an entry or subline of a policy with
@@ -108,8 +113,8 @@ EntryWalk::Answers EntryWalk::SlotAnswers(int slot) {
   a.exposure = entryReals(slot, wr::exposure);
   a.minimumRatio = entryReals(slot, wr::minimumRatio);
   a.maximumRatio = entryReals(slot, wr::maximumRatio);
-  a.baseRate = FactorMatrix(slot, 0, 0);
-  a.entryMinimum = FactorMatrix(slot, 1, 0);
+  a.baseRate = Typed(FactorMatrix(slot, 0, 0));
+  a.entryMinimum = Typed(FactorMatrix(slot, 1, 0));
   a.exclusionRate = FactorMatrix(slot, 0, 2);
   a.excess = FactorMatrix(slot, 2, 12);
   for (std::size_t i = 0; i < a.words.size(); ++i) a.words[i] = entryWords(slot, kAnswerWords[i]);
@@ -135,8 +140,8 @@ EntryWalk::Answers EntryWalk::WorkingAnswers(int slot) {
   a.exposure = workingReals[wr::exposure];
   a.minimumRatio = keep ? workingReals[wr::minimumRatio].Get() : 0.0f;
   a.maximumRatio = keep ? workingReals[wr::maximumRatio].Get() : 0.0f;
-  a.baseRate = workingReals[wr::baseRate];
-  a.entryMinimum = workingReals[wr::entryMinimum];
+  a.baseRate = Typed(workingReals[wr::baseRate]);
+  a.entryMinimum = Typed(workingReals[wr::entryMinimum]);
   a.exclusionRate = workingReals[wr::exclusionRate];
   a.excess = block.Real("FactorMatrix", {slot, 2, 12});
   for (std::size_t i = 0; i < a.words.size(); ++i) a.words[i] = workingWords[kAnswerWords[i]];
