@@ -357,3 +357,29 @@ TEST_F(EntryWalkTest, AStoredEntryWalkedToAgainIsChangedOnlyByADifferentAnswer) 
 
 }  // namespace
 }  // namespace glrate::class_entry
+
+namespace glrate::class_entry {
+namespace {
+
+// A premises/operations page holds as many entries as it has companion
+// slots, so that every companion lies in the group: with group size 4 two
+// entries (slots 0-1, companions 2-3), with 5 three; other sublines take the
+// whole group.
+TEST_F(EntryWalkTest, APageHasRoomForEveryCompanion) {
+  const struct {
+    int subline, groupSize, last;
+  } cases[] = {{0, 5, 2}, {0, 4, 1}, {0, 1, 0}, {1, 4, 4}, {2, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.subline) + " " + std::to_string(c.groupSize));
+    UseBuild("ce18la");
+    B().SetInt("sublineIndex", {}, static_cast<std::int16_t>(c.subline));
+    B().SetInt("policyWords", {kEntryGroupSizeWord}, static_cast<std::int16_t>(c.groupSize));
+    Start("<F1>");
+    ASSERT_TRUE(Run(SublineClassEntries));
+    EXPECT_EQ(B().Int("pageLastSlot"), c.last);
+    for (int k = 0; k <= c.last; ++k) EXPECT_EQ(B().Int("entryWords", {k, 0}), 1 + k);
+  }
+}
+
+}  // namespace
+}  // namespace glrate::class_entry
