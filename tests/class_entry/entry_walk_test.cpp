@@ -383,3 +383,29 @@ TEST_F(EntryWalkTest, APageHasRoomForEveryCompanion) {
 
 }  // namespace
 }  // namespace glrate::class_entry
+
+namespace glrate::class_entry {
+namespace {
+
+// A companion removed by the answer 2 when it is not the newest entry keeps
+// its number (entry 3 came after it), but no longer counts as an entry in
+// use: the active and products counts drop with its status. Back from slot
+// 2: F1 at prompt 120, then F1 back over entry 3's fields (132, 48, 38, 143,
+// 37) to its prompt 120, F1 there, F1 back over the companion's amount and
+// territory, and 2 at entry 1's prompt 132.
+TEST_F(EntryWalkTest, AStoredCompanionRemovedNoLongerCounts) {
+  Start(PremisesEntry("1") + kCompanion + PremisesEntry("2") + "<F1>" + "<F1><F1><F1><F1><F1>" + "<F1>" +
+        "<F1><F1>" + "2" + "<F2>");
+  ASSERT_TRUE(Run(SublineClassEntries));
+  EXPECT_EQ(Policy(kEntryCountWord), 3);
+  EXPECT_EQ(Policy(34), 2);
+  EXPECT_EQ(Count(0), 2);
+  EXPECT_EQ(Count(1), 0);
+  EXPECT_EQ(Table(2, kStatusColumn), 0);
+  EXPECT_EQ(Table(1, kLinkColumn), 0);
+  EXPECT_EQ(Table(3, kStatusColumn), 1);
+  EXPECT_EQ(Policy(1), 0);  // products has no entry in use: not marked
+}
+
+}  // namespace
+}  // namespace glrate::class_entry
