@@ -206,7 +206,10 @@ void LookUpClassMinimum(handover::Image& block) {
     }
   } else {
     const int item = subline == 1 ? kProductsLimitTable : kPremisesLimitTable;
-    minimum = FactorTableValue(block, item, block.Int("workingWords", {item}) - 1, kMinimumColumn);
+    // Limit tables 1 to 3 have minimums; any other row is another table's.
+    const int limitTable = block.Int("workingWords", {item});
+    if (limitTable < 1 || limitTable > 3) platform::Raise(platform::err::kIllegalFunctionCall);
+    minimum = FactorTableValue(block, item, limitTable - 1, kMinimumColumn);
   }
   block.SetReal("stepFactor", {}, minimum);
 }
