@@ -7,6 +7,7 @@
 
 #include "class_entry/action_loop.h"
 #include "class_entry/class_entry_steps.h"
+#include "class_entry/rate_chain.h"
 #include "class_entry/step_words.h"
 #include "handover/layout.h"
 #include "handover/program_block.h"
@@ -29,7 +30,6 @@ constexpr int kActionPrompt = 80;
 constexpr int kFieldMaximum = 2;
 constexpr int kEmptyClassFilePrompt = 58;
 
-constexpr int kMultiplierRecordLength = 384;
 constexpr char kCtrlC = '\x03';
 
 }  // namespace
@@ -59,13 +59,18 @@ ClassEntryProgram::ClassEntryProgram(platform::Machine& machine, handover::Image
       rules_(rules),
       trap_(machine.channels(),
             [this](const platform::RuntimeError& error) { return ClassEntryErrorHandler(error); }),
-      storage_(block, machine.channels(), rules, machine.console()) {
+      storage_(block, machine.channels(), rules, machine.console()),
+      multipliers_(machine.channels(), platform::kMultiplierChannel) {
   steps_.PolicyStepMachine = [this] { PolicyStepMachine(*this); };
   steps_.ActionLoop = [this] { ActionLoop(*this); };
   steps_.PolicyActions = [this] { PolicyActions(*this); };
   steps_.ClosePolicyLevel = [this] { ClosePolicyLevel(*this); };
   steps_.SublineActions = [this] { SublineActions(*this); };
   steps_.ClassActions = [this] { ClassActions(*this); };
+  steps_.RateClassEntry = [this] { class_entry::RateClassEntry(*this); };
+  steps_.AskClassMinimum = [this] { class_entry::AskClassMinimum(*this); };
+  steps_.AskTransitionRatios = [this] { class_entry::AskTransitionRatios(*this); };
+  steps_.AskExclusionRate = [this] { class_entry::AskExclusionRate(*this); };
   starts_.InPlace = [this](std::string_view program) { handover::StartInPlace(machine_, program, block_); };
   starts_.Fresh = [this](std::string_view program) { machine_.FreshStart(program); };
 }
@@ -84,29 +89,13 @@ int ClassEntryProgram::StartClassEntryProgram() {
 }
 
 void ClassEntryProgram::CheckMultiplierFile() {
-  handover::IntTable multiplierInUse(block_, "multiplierInUse");
-  if (*multiplierInUse == 0) return;
-  const int line = block_.Int("controlWords", {kLineOfBusinessWord});
-  const std::string header = machine_.channels().Get(platform::kMultiplierChannel, 1);
-  // The line's slot in the header, as MID$ takes it: a line whose slot lies
-  // outside the record is an illegal function call.
-  const int at = 12 + 2 * line;
-  if (at < 0 || at + 2 > kMultiplierRecordLength) platform::Raise(platform::err::kIllegalFunctionCall);
-  const int first = platform::ReadLe16(std::string_view(header).substr(at, 2));
-  firstMultiplierRecord_ = first;
-  if (first != 0) return;
-  *multiplierInUse = 0;
-  machine_.channels().Close(platform::kMultiplierChannel);
-  ShowScreenTitle();
-  platform::Console& console = machine_.console();
-  console.Locate(6, 1);
-  console.Color(block_.Int("screenColors", {5}), 0);
-  console.Print("LOSS COST MULTIPLIER FILE DOES NOT CONTAIN GENERAL LIABILITY MULTIPLIERS");
-  console.NewLine();
-  console.NewLine();
-  console.Color(block_.Int("screenColors", {0}), 0);
-  console.Print("PRESS RETURN TO CONTINUE");
-  block_.SetText("scratchText", {}, machine_.keyboard().ReadLine(console));
+  const auto header = rating::CheckMultiplierHeader(multipliers_, machine_.channels(), platform::kMultiplierChannel,
+                                                    MultiplierScreen(), rules_.MultiplierLineName);
+  if (header) firstMultiplierRecord_ = header->firstRecord;
+}
+
+rating::MultiplierScreen ClassEntryProgram::MultiplierScreen() {
+  return {block_, machine_.console(), machine_.keyboard(), [this] { ShowScreenTitle(); }};
 }
 
 void ClassEntryProgram::InitClassFile() {

@@ -13,14 +13,15 @@
 #include "platform/runtime_error.h"
 #include "platform/trap.h"
 #include "rating/build_rules.h"
+#include "rating/loss_cost_multiplier.h"
 
 namespace glrate::class_entry {
 
-// The parts of the program that the body and the action loop hand control
-// to: the policy step machine, the action loop and the action handlers of
-// its three levels (class_entry_steps.h, action_loop.h). Tests put doubles
-// in their place.
-struct ClassEntrySteps {
+// The parts of the program that the body, the action loop and the entry
+// fields hand control to: the policy step machine, the action loop, the
+// action handlers of its three levels (class_entry_steps.h, action_loop.h)
+// and the rate chain's fields. Tests put doubles in their place.
+struct ProgramSeams {
   std::function<void()> PolicyStepMachine;
   std::function<void()> ActionLoop;
   // The policy action numbered by actionNumber.
@@ -30,6 +31,12 @@ struct ClassEntrySteps {
   // The subline action and the class action numbered by actionNumber.
   std::function<void()> SublineActions;
   std::function<void()> ClassActions;
+  // Fields 10 to 13 of a class entry: the rating, the entry minimum premium,
+  // the transition ratios and the premises exclusion rate.
+  std::function<void()> RateClassEntry;
+  std::function<void()> AskClassMinimum;
+  std::function<void()> AskTransitionRatios;
+  std::function<void()> AskExclusionRate;
 };
 
 // How the program replaces itself: in place (block and files kept) or as a
@@ -47,12 +54,20 @@ struct ErrorMessage {
 };
 ErrorMessage ErrorMessageFor(int error_number);
 
+// Words of the program that the rate chain leaves for the class actions: the
+// multiplier's byte position of the entry's class, and -1 when the last
+// transition ratios were asked.
+struct RateChainWords {
+  int multiplierColumn = 0;
+  int transitionRatiosAsked = 0;
+};
+
 class ClassEntryProgram {
  public:
   ClassEntryProgram(platform::Machine& machine, handover::Image& block, const rating::BuildRules& rules);
 
-  void SetSteps(ClassEntrySteps steps) { steps_ = std::move(steps); }
-  const ClassEntrySteps& steps() const { return steps_; }
+  void SetSteps(ProgramSeams steps) { steps_ = std::move(steps); }
+  const ProgramSeams& steps() const { return steps_; }
   void SetStarts(ProgramStarts starts) { starts_ = std::move(starts); }
 
   // The program's entry: the start steps, then the body, inside the trap.
@@ -97,9 +112,14 @@ class ClassEntryProgram {
   // The line's first record in the loss cost multiplier file, from its
   // header; 0 when multipliers are not in use.
   int FirstMultiplierRecord() const { return firstMultiplierRecord_; }
+  // The multiplier file's record buffer, and what its messages need.
+  rating::MultiplierFile& multipliers() { return multipliers_; }
+  rating::MultiplierScreen MultiplierScreen();
+  // The start-up check of the multiplier file's header (a start step).
+  void CheckMultiplierFile();
+  RateChainWords& rateChainWords() { return rateChainWords_; }
 
  private:
-  void CheckMultiplierFile();
   void BindReplyKeys();
 
   platform::Machine& machine_;
@@ -107,9 +127,11 @@ class ClassEntryProgram {
   const rating::BuildRules& rules_;
   platform::Trap trap_;
   ClassEntryStorage storage_;
-  ClassEntrySteps steps_;
+  ProgramSeams steps_;
   ProgramStarts starts_;
   int firstMultiplierRecord_ = 0;
+  rating::MultiplierFile multipliers_;
+  RateChainWords rateChainWords_;
 };
 
 // A class-entry build's main: takes the block in the build's layout and

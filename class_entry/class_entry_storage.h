@@ -14,6 +14,7 @@
 #include "platform/console.h"
 #include "rating/build_rules.h"
 #include "rating/work_file_records.h"
+#include "rating/working_set.h"
 
 namespace glrate::class_entry {
 
@@ -33,8 +34,8 @@ inline constexpr int kLinkColumn = 3;
 inline constexpr int kTextRecordColumn = 4;
 
 // Words of a group slot.
-inline constexpr int kCompanionAnswerWord = 28;
-inline constexpr int kLinkedEntryWord = 29;
+inline constexpr int kCompanionAnswerWord = rating::working_word::companionAnswer;
+inline constexpr int kLinkedEntryWord = rating::working_word::linkedEntry;
 inline constexpr std::int16_t kHasCompanion = 1;
 inline constexpr std::int16_t kNoCompanion = 2;
 

@@ -20,6 +20,7 @@
 #include "rating/record_fields.h"
 #include "rating/steps.h"
 #include "rating/text_search.h"
+#include "rating/working_set.h"
 
 namespace glrate::class_entry {
 
@@ -34,10 +35,10 @@ constexpr int kHeadingRow = 16;               // substText (16), headingText
 constexpr int kKeepCodeText = 26;             // substText (26), \Z of prompt 34
 constexpr int kDirectClassCodeModeWord = 0;   // optionWords (0)
 constexpr int kSublineEntryCountColumn = 3;   // sublineResultWords (s, 3)
-constexpr int kRateLookupStatus = 6;          // workingWords (6)
-constexpr int kClassBitsWord = 18;            // workingWords (18)
-constexpr int kSecondRateItem = 25;           // workingReals (25)
-constexpr int kClassCodeItem = 0;             // workingReals (0)
+constexpr int kRateLookupStatus = rating::working_word::rateLookupStatus;
+constexpr int kClassBitsWord = rating::working_word::classBits;
+constexpr int kSecondRateItem = rating::working_real::secondRate;
+constexpr int kClassCodeItem = rating::working_real::classCode;
 constexpr int kClassAction1 = 1;
 constexpr int kDoneLine = 71;                 // "F2 = Done" under a prompt
 constexpr int kListF2Line = 72;

@@ -8,6 +8,7 @@
 #include "handover/views.h"
 #include "platform/basic_text.h"
 #include "rating/status_block.h"
+#include "rating/working_set.h"
 #include "screen/screen_call_block.h"
 #include "screen/screen_field.h"
 #include "screen/screen_title.h"
@@ -18,14 +19,16 @@ namespace {
 
 constexpr int kHeadingRow = 16;
 constexpr int kGroupSizeWord = 35;
-constexpr int kMirroredWords = 30;
-constexpr int kMirroredTexts = 5;
-constexpr int kMirroredReals = 10;
+namespace ww = rating::working_word;
+namespace wr = rating::working_real;
+constexpr int kMirroredWords = ww::mirroredCount;
+constexpr int kMirroredTexts = rating::working_text::mirroredCount;
+constexpr int kMirroredReals = wr::mirroredCount;
 // Word 12 of an entry set to 1 keeps all its reals; otherwise only the
-// class code (0) and real 2 carry over.
-constexpr int kKeepRealsWord = 12;
+// class code and the exposure carry over.
+constexpr int kKeepRealsWord = ww::transitionAnswer;
 
-bool RealCarries(int item, bool keep_all) { return keep_all || item == 0 || item == 2; }
+bool RealCarries(int item, bool keep_all) { return keep_all || item == wr::classCode || item == wr::exposure; }
 
 // workingReals items that stand for FactorMatrix (slot, column, row).
 struct MatrixItem {
@@ -33,7 +36,8 @@ struct MatrixItem {
   int column;
   int row;
 };
-constexpr MatrixItem kMatrixItems[] = {{10, 0, 0}, {11, 1, 0}, {12, 0, 2}, {17, 0, 7}};
+constexpr MatrixItem kMatrixItems[] = {
+    {wr::baseRate, 0, 0}, {wr::entryMinimum, 1, 0}, {wr::exclusionRate, 0, 2}, {wr::secondSetCarry, 0, 7}};
 
 }  // namespace
 
@@ -61,12 +65,12 @@ void ClassEntryProgram::ShowTitleLinePrompt() {
 void ClassEntryProgram::ShowTitleLine() {
   handover::IntTable workingWords(block_, "workingWords");
   handover::RealTable workingReals(block_, "workingReals");
-  std::string t = "Code Number" + platform::NumberText(workingWords[0]);
-  const float classCode = workingReals[0];
+  std::string t = "Code Number" + platform::NumberText(workingWords[ww::entryNumber]);
+  const float classCode = workingReals[wr::classCode];
   if (classCode != 0) {
-    t += platform::NumberText(classCode) + " " + block_.Text("entryCodeTexts", {workingWords[7]});
+    t += platform::NumberText(classCode) + " " + block_.Text("entryCodeTexts", {workingWords[ww::codeTextIndex]});
   }
-  if (workingWords[3] != 0) t += " Location" + platform::NumberText(workingWords[3]);
+  if (workingWords[ww::locationNumber] != 0) t += " Location" + platform::NumberText(workingWords[ww::locationNumber]);
   block_.SetText("titleLineText", {}, t);
   platform::Console& console = machine_.console();
   console.Locate(4, 40 - static_cast<int>(t.size()) / 2);
@@ -135,13 +139,20 @@ void ClassEntryProgram::LoadWorkingEntry() {
   auto& [entryWords, entryRecordTable, workingWords, entryTexts, workingTexts, entryReals, workingReals,
          FactorMatrix] = t;
   const int e = entryWords(slot, 0);
+  // The excess of a split special class is the entry's own: taken from its
+  // second column set at every load, never left over from another entry.
+  const bool split = block_.Int("sublineIndex") == 2 &&
+                     (rules_.SecondColumnResetAlways || block_.Int("secondColumnFlag") != 0);
+  if (handover::RealTable excessExposure(block_, "excessExposure"); excessExposure.Present()) {
+    *excessExposure = split && entryRecordTable(e, 2) != 0 ? FactorMatrix(slot, 2, 12).Get() : 0.0f;
+  }
   if (entryRecordTable(e, 2) == 0) {
     // A slot without a work file record has nothing to copy yet; only the
     // words that tie the working set to this entry are set.
-    workingWords[0] = e;
-    workingWords[2] = 0;
-    workingWords[20] = 0;
-    workingWords[21] = 0;
+    workingWords[ww::entryNumber] = e;
+    workingWords[ww::recordStatus] = 0;
+    workingWords[ww::answeredBits] = 0;
+    workingWords[ww::ratingStepMask] = 0;
     return;
   }
   entryWords(slot, 2) = entryRecordTable(e, 2).Get();

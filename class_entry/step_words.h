@@ -5,6 +5,8 @@
 
 namespace glrate::class_entry::step_word {
 
+inline constexpr int sublineSetupDone = 0;  // 1 once an entry walk of the subline ended
+
 inline constexpr int runningEntry = 6;  // the entry counter of the code list and of the worksheet's groups
 inline constexpr int changeFlag = 7;
 inline constexpr int progressDisplay = 13;
@@ -19,5 +21,15 @@ inline constexpr int pendingAction = 128;
 inline constexpr int chosenEntry = 130;
 inline constexpr int policyLevelChangeWord = 170;
 inline constexpr int sublineLevelChangeWord = 171;
+inline constexpr int selectionMask = 146;  // the marked items of a list; the sublines set up
+
+// The step counters of a class entry: its fields and their mask (bit f - 1
+// set: field f is asked), the entry's two steps, the companion's eight and
+// the two or three of the transition exposure question.
+inline constexpr int entryFieldStep = 180;
+inline constexpr int entryFieldMask = 181;
+inline constexpr int entryStep = 182;
+inline constexpr int companionStep = 183;
+inline constexpr int transitionStep = 184;
 
 }  // namespace glrate::class_entry::step_word

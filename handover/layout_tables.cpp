@@ -53,7 +53,7 @@ constexpr Member kEdition18[] = {
     // Region 1034..1346: the worksheet's year factor table (item nine of the
     // modification factors reads the same table) and its exclusion texts and
     // factors, with what the worksheet header prints beside them, then the
-    // classification search. 80 bytes stay free at 12F6.
+    // classification search.
     {"itemNineFactorTable", R, 0x1034, {6, 3}, 2},
     {"exclusionNames", T, 0x10A4, {12}, 1},
     {"exclusionFactors", I, 0x10D8, {15}, 1},
@@ -91,6 +91,9 @@ constexpr Member kEdition18[] = {
     {"minimumNotAsked", I, 0x12B8},
     {"entryRuleBits", I, 0x12BA, {5}, 1},  // the group's rule bits and carried values, one per slot
     {"entryCarriedValues", R, 0x12C6, {5, 1}, 2},
+    // The exposure above a special protective class's threshold, kept for
+    // the class actions while the entry is re-rated. 76 bytes stay free.
+    {"excessExposure", R, 0x12F6},
     {"AmountFormats", T, 0x1346, {5}, 1},
     {"recordBuffer", T, 0x135E},
     {"recordView", T, 0x1362},  // the same work file record seen field by field
@@ -153,6 +156,16 @@ constexpr Member kEdition18[] = {
     {"searchListPrompt", I, 0x22F4},
     {"searchNumberHits", I, 0x22F6},
     {"packageFactorTable", R, 0x22F8, {30, 3}, 2},  // group by option 1..3
+    // The entry walk's page and the class entry fields, at the region's end:
+    // the territory list's screen places (one per territory, then the
+    // answer's), the page, and the code suffix before the last answer and
+    // as last answered.
+    {"amountList", I, 0x2666, {31}, 1},
+    {"pageStart", I, 0x26A6},
+    {"pageLastSlot", I, 0x26A8},
+    {"partnerSlot", I, 0x26AA},
+    {"codeSuffixBefore", T, 0x26AC},
+    {"lastCodeSuffix", T, 0x26B0},
     {"sectionTitles", T, 0x26B8, {17}, 1},
     {"stepWords", I, 0x2700, {200}, 1},
     {"FactorMatrix", R, 0x2892, {5, 2, 22}, 3},
@@ -267,7 +280,7 @@ constexpr Member kEdition17[] = {
     {"sectionTitles", T, 0x07BE, {17}, 1},
     // Gap 0806..1024: what edition 18 keeps in its regions 1C38, 1034, 1ECE
     // and 3F2C, in that order, with the classification search behind
-    // lastClassRecord; 926 bytes stay free.
+    // lastClassRecord; 922 bytes stay free.
     {"policyDateText", T, 0x0806},
     {"effectiveDateText", T, 0x080A},
     {"coverageNames", T, 0x080E, {9}, 1},
@@ -323,6 +336,7 @@ constexpr Member kEdition17[] = {
     {"minimumNotAsked", I, 0x0C48},
     {"entryRuleBits", I, 0x0C4A, {5}, 1},  // the group's rule bits and carried values, one per slot
     {"entryCarriedValues", R, 0x0C56, {5, 1}, 2},
+    {"excessExposure", R, 0x0C86},  // as in edition 18, behind the carried values
     {"controlWords", I, 0x1024, {20}, 1},
     {"programNames", T, 0x104E, {6}, 1},
     {"fileNames", T, 0x106A, {17}, 1},
@@ -403,6 +417,14 @@ constexpr Member kEdition17[] = {
     {"searchNoHitsPrompt", I, 0x2E44},
     {"searchListPrompt", I, 0x2E46},
     {"searchNumberHits", I, 0x2E48},
+    // The entry walk's page and the class entry fields, in front of
+    // formBounds, as edition 18 has them at its region's end.
+    {"amountList", I, 0x2F1A, {31}, 1},
+    {"pageStart", I, 0x2F5A},
+    {"pageLastSlot", I, 0x2F5C},
+    {"partnerSlot", I, 0x2F5E},
+    {"codeSuffixBefore", T, 0x2F60},
+    {"lastCodeSuffix", T, 0x2F64},
     // As far in front of stepWords as the commercial auto block has it.
     {"formBounds", R, 0x2F6C, {20}, 1},
     {"stepWords", I, 0x314E, {200}, 1},  // actionLevel, element 117, at 3238

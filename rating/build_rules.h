@@ -62,6 +62,34 @@ struct BuildRules {
   // after every answer to the code prompt.
   bool ClassChoiceStepsBackUnderAction1 = false;
   bool SecondColumnResetAlways = false;
+
+  // The class entry's fields and its walk. Edition 18 binds the prompts of
+  // its own fields (description, location, code suffix, premium base kind,
+  // companion question) and splits a special class's premium base when it
+  // is entered; edition 17 leaves both bindings and the split to others.
+  bool EntryFieldsBindPrompts = true;
+  bool PremiumBaseSplitsSpecialClasses = true;
+  // The limit table is asked for a code typed in direct class-code mode
+  // (edition 17), and on any subline whose table the rater chooses
+  // (commercial auto, which asks when either of the two words is 4).
+  bool ClassOptionAskedInDirectMode = false;
+  bool ClassOptionEitherSubline = false;
+  // The edition-17 NE and older New Jersey programs end an entry walk only
+  // for a subline that has entries (an empty one keeps the F1 code), and
+  // mark a subline by the return premium mode, not by the policy kind.
+  bool WalkEndNeedsEntries = false;
+  bool SublineStatusByReturnPremium = false;
+  // The loss cost multipliers and the rate chain. The line the multiplier
+  // file's start-up message names; the commercial auto build's claims-made
+  // column, taken whenever the form is claims-made (its claims-made rates
+  // have no file name of their own to test); the edition-17 programs' second
+  // rate of a special class, taken from the entry's stored values rather than
+  // the class-rate record; the CW release-1 worksheet's not-found message,
+  // which ends without its blank.
+  std::string_view MultiplierLineName = "GENERAL LIABILITY";
+  bool ClaimsMadeColumnAlways = false;
+  bool SecondRateFromStoredValues = false;
+  bool MultiplierNotFoundTrailingBlank = true;
 };
 
 // The surcharge rate the worksheet passes to its state surcharge line; 0 for
@@ -109,6 +137,10 @@ constexpr BuildRules Edition17(std::string_view name, BuildProgram program, int 
   rules.Log2RoundedGuarded = false;
   rules.ModificationPanelUsesMinAbs = true;
   rules.MagnitudeRoundingBasis = MagnitudeBasis::kSignedValue;
+  rules.EntryFieldsBindPrompts = false;
+  rules.PremiumBaseSplitsSpecialClasses = false;
+  rules.ClassOptionAskedInDirectMode = true;
+  rules.SecondRateFromStoredValues = true;
   return rules;
 }
 
@@ -162,6 +194,8 @@ inline constexpr BuildRules kCe17ne = [] {
   r.DirectClassCodeModeSupported = true;
   r.ClassChoiceStepsBackUnderAction1 = true;
   r.SecondColumnResetAlways = true;
+  r.WalkEndNeedsEntries = true;
+  r.SublineStatusByReturnPremium = true;
   return r;
 }();
 // The older New Jersey edition.
@@ -169,6 +203,8 @@ inline constexpr BuildRules kCe17qz = [] {
   BuildRules r = build_base::Edition17("ce17qz", BuildProgram::kClassEntry);
   r.DirectClassCodeModeSupported = true;
   r.ClassChoiceStepsBackUnderAction1 = true;
+  r.WalkEndNeedsEntries = true;
+  r.SublineStatusByReturnPremium = true;
   return r;
 }();
 // Commercial auto: the edition-17 NE program rating another line.
@@ -176,6 +212,9 @@ inline constexpr BuildRules kCa16cw = [] {
   BuildRules r = build_base::Edition17("ca16cw", BuildProgram::kClassEntry, 16);
   r.ClaimsMadeFormAllowed = true;
   r.DirectClassCodeModeSupported = true;
+  r.ClassOptionEitherSubline = true;
+  r.MultiplierLineName = "COMMERCIAL AUTO";
+  r.ClaimsMadeColumnAlways = true;
   return r;
 }();
 
@@ -194,7 +233,11 @@ inline constexpr BuildRules kWs18wv = [] {
   r.ClassRateTable = RateTableRule::kByFile;
   return r;
 }();
-inline constexpr BuildRules kWs18cw = build_base::Edition18("ws18cw", BuildProgram::kWorksheet);
+inline constexpr BuildRules kWs18cw = [] {
+  BuildRules r = build_base::Edition18("ws18cw", BuildProgram::kWorksheet);
+  r.MultiplierNotFoundTrailingBlank = false;
+  return r;
+}();
 inline constexpr BuildRules kWs18cw2 = [] {
   BuildRules r = build_base::Edition18("ws18cw2", BuildProgram::kWorksheet);
   r.PromptTableRows = 158;

@@ -5,10 +5,12 @@
 #include "handover/views.h"
 #include "platform/basic_math.h"
 #include "platform/basic_text.h"
+#include "platform/runtime_error.h"
 #include "rating/class_rate_file.h"
 #include "rating/factor_tables.h"
 #include "rating/justify.h"
 #include "rating/table_helpers.h"
+#include "rating/working_set.h"
 
 namespace glrate::rating {
 
@@ -20,17 +22,17 @@ constexpr int kTransitionYearWord = 30;  // policyWords (30), transitionYear
 constexpr int kTerritoryColumn = 3;      // territoryTable: the class-rate column on subline 0
 
 // The working set's words and values that the lookups read and set.
-constexpr int kTerritoryChoice = 4;  // workingWords: the territory, 1-based in the subline's
-constexpr int kLookupStatus = 6;
-constexpr int kZeroRate = 8;         // workingWords: 2 when the rate is 0, else 1
-constexpr int kFoundFlag = 9;
-constexpr int kClassCode = 0;        // workingReals
-constexpr int kRate = 10;
-constexpr int kSecondRate = 25;
+constexpr int kTerritoryChoice = working_word::territoryChoice;
+constexpr int kLookupStatus = working_word::rateLookupStatus;
+constexpr int kZeroRate = working_word::zeroRate;
+constexpr int kFoundFlag = working_word::minimumStatus;
+constexpr int kClassCode = working_real::classCode;
+constexpr int kRate = working_real::baseRate;
+constexpr int kSecondRate = working_real::secondRate;
 // Minimum premiums: the limit table words of the entry are also the items of
 // the caller's factor tables that hold the minimums.
-constexpr int kPremisesLimitTable = 16;  // sublines 0 and 2
-constexpr int kProductsLimitTable = 17;  // subline 1
+constexpr int kPremisesLimitTable = working_word::premisesLimitTable;
+constexpr int kProductsLimitTable = working_word::productsLimitTable;
 constexpr int kMinimumColumn = 1;
 constexpr int kMinimumKind = 22;  // entryWords (slot, 22): 1 for a special combined minimum code
 
@@ -68,7 +70,7 @@ void TakeLossCost(handover::Image& block, std::string_view record) {
 // another subline reads nothing.
 void TakeRatiosOfClassSublines(handover::Image& block, std::string_view record) {
   block.SetInt("rateColumn", {}, 1);
-  const int word19 = block.Int("entryWords", {Slot(block), 19});
+  const int word19 = block.Int("entryWords", {Slot(block), working_word::classWord19});
   const int subline = Subline(block);
   const bool premises = subline == 0 && (word19 == 1 || word19 == 3);
   const bool products = subline == 1 && (word19 == 2 || word19 == 3);
@@ -77,14 +79,18 @@ void TakeRatiosOfClassSublines(handover::Image& block, std::string_view record) 
 
 }  // namespace
 
-std::int16_t FindClassRates(handover::Image& block, platform::Channels& channels, const BuildRules& rules) {
+namespace {
+
+// FindClassRates with the record found handed back, so that the lookup reads
+// it without copying it out of the block again.
+std::int16_t FindClassRatesInto(handover::Image& block, platform::Channels& channels, const BuildRules& rules,
+                                std::string& record) {
   int table = 0;
   const std::string name =
       ChooseClassRateFile(table, block.Int("rateSource"), Subline(block), block,
                           block.Int("policyWords", {kCoverageFormWord}),
                           IsBlank(block.Text("fileNames", {kClaimsMadeName})) != 0, RateTableRuleOf(rules));
   handover::IntTable workingWords(block, "workingWords");
-  std::string record = block.Text("classHits", {1});
   std::int16_t status = workingWords[kLookupStatus];
   std::int16_t found = workingWords[kFoundFlag];
   const int result = FindClassRateRecord(channels, block.Text("directories", {0}), name,
@@ -97,6 +103,13 @@ std::int16_t FindClassRates(handover::Image& block, platform::Channels& channels
   return status;
 }
 
+}  // namespace
+
+std::int16_t FindClassRates(handover::Image& block, platform::Channels& channels, const BuildRules& rules) {
+  std::string record;
+  return FindClassRatesInto(block, channels, rules, record);
+}
+
 bool SetTerritoryRateColumn(handover::Image& block) {
   switch (Subline(block)) {
     case 0: {
@@ -104,14 +117,16 @@ bool SetTerritoryRateColumn(handover::Image& block) {
       const int row = block.Int("territoryFirst", {0}) + block.Int("workingWords", {kTerritoryChoice}) - 1;
       const std::string& column = block.Text("territoryTable", {row, kTerritoryColumn});
       block.SetInt("rateColumn", {}, platform::RoundToInteger(platform::Val(column)));
-      return true;
+      break;
     }
     case 1:
       block.SetInt("rateColumn", {}, block.Int("productsRateColumn"));
       break;
     default:
-      break;
+      return true;
   }
+  // Column 0 would read the class code as a rate.
+  if (block.Int("rateColumn") < 1) platform::Raise(platform::err::kIllegalFunctionCall);
   return true;
 }
 
@@ -142,8 +157,8 @@ void TakeRatiosByYear(handover::Image& block, std::string_view record, int pairS
 }
 
 void ReadClassRates(handover::Image& block, platform::Channels& channels, const BuildRules& rules) {
-  if (FindClassRates(block, channels, rules) != kRateFound || block.Int("rateProbeOnly") == 1) return;
-  const std::string record = block.Text("classHits", {1});
+  std::string record;
+  if (FindClassRatesInto(block, channels, rules, record) != kRateFound || block.Int("rateProbeOnly") == 1) return;
   switch (block.Int("rateSource")) {
     case kSourceLossCost:
       TakeLossCost(block, record);
@@ -160,6 +175,18 @@ void ReadClassRates(handover::Image& block, platform::Channels& channels, const 
     default:
       break;
   }
+}
+
+std::int16_t ReadClassRatesKeepingStatus(handover::Image& block, platform::Channels& channels,
+                                         const BuildRules& rules) {
+  handover::IntTable workingWords(block, "workingWords");
+  const std::int16_t status = workingWords[kLookupStatus];
+  const std::int16_t found = workingWords[kFoundFlag];
+  ReadClassRates(block, channels, rules);
+  const std::int16_t own = workingWords[kLookupStatus];
+  workingWords[kLookupStatus] = status;
+  workingWords[kFoundFlag] = found;
+  return own;
 }
 
 void LookUpClassMinimum(handover::Image& block) {
@@ -179,7 +206,10 @@ void LookUpClassMinimum(handover::Image& block) {
     }
   } else {
     const int item = subline == 1 ? kProductsLimitTable : kPremisesLimitTable;
-    minimum = FactorTableValue(block, item, block.Int("workingWords", {item}) - 1, kMinimumColumn);
+    // Limit tables 1 to 3 have minimums; any other row is another table's.
+    const int limitTable = block.Int("workingWords", {item});
+    if (limitTable < 1 || limitTable > 3) platform::Raise(platform::err::kIllegalFunctionCall);
+    minimum = FactorTableValue(block, item, limitTable - 1, kMinimumColumn);
   }
   block.SetReal("stepFactor", {}, minimum);
 }

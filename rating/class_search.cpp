@@ -4,6 +4,7 @@
 #include "platform/basic_text.h"
 #include "rating/class_file.h"
 #include "rating/record_fields.h"
+#include "rating/working_set.h"
 
 namespace glrate::rating {
 
@@ -80,7 +81,7 @@ void ShowClassSearchHeading(platform::Console& console, const handover::Image& b
 }
 
 ClassLookup FindClassByCode(handover::Image& block, platform::Channels& channels, ContinuationRead read) {
-  const float classCode = block.Real("workingReals", {0});
+  const float classCode = block.Real("workingReals", {working_real::classCode});
   ClassLookup result = FindClassByCode(channels, block.Int("lastClassRecord"), classCode, read);
   if (result.classFound == 1) {
     const int slot = block.Int("entryIndex");
@@ -99,22 +100,22 @@ void UnpackClassRecord(handover::Image& block, std::string_view d) {
   handover::RealTable entryExtraReals(block, "entryExtraReals");
 
   const std::int16_t premiumBase = WordAt(d, kPremiumBaseByte);
-  workingWords[15] = premiumBase;
-  for (int i = 0; i < 3; ++i) workingWords[16 + i] = WordAt(d, kPremisesLimitTableByte + 2 * i);
+  workingWords[working_word::premiumBaseKind] = premiumBase;
+  for (int i = 0; i < 3; ++i) workingWords[working_word::premisesLimitTable + i] = WordAt(d, kPremisesLimitTableByte + 2 * i);
   const std::int16_t word19 = WordAt(d, kWord19Byte);
-  workingWords[19] = word19;
-  entryWords(slot, 19) = word19;
-  workingWords[26] = entryWords(slot, 26).Get();
+  workingWords[working_word::classWord19] = word19;
+  entryWords(slot, working_word::classWord19) = word19;
+  workingWords[working_word::classWord26] = entryWords(slot, working_word::classWord26).Get();
   for (int i = 0; i < 4; ++i) {
     const float rate = SingleAt(d, kBasicLimitsByte + 4 * i);
-    workingReals[20 + i] = rate;
+    workingReals[working_real::basicLimitsRates + i] = rate;
     entryExtraReals(slot, i) = rate;
   }
-  workingWords[6] = 1;  // the rate-lookup status: the class came from the file
-  workingReals[0] = SingleAt(d, kCodeByte);
-  workingTexts[0] = platform::Mid(d, kClassDescriptionStart);
+  workingWords[working_word::rateLookupStatus] = 1;  // the class came from the file
+  workingReals[working_real::classCode] = SingleAt(d, kCodeByte);
+  workingTexts[working_text::description] = platform::Mid(d, kClassDescriptionStart);
   if (premiumBase != 0) {
-    workingTexts[2] = block.Text("premiumBaseNames", {kPremiumBaseNameBase + premiumBase});
+    workingTexts[working_text::premiumBaseLetter] = block.Text("premiumBaseNames", {kPremiumBaseNameBase + premiumBase});
   }
 }
 

@@ -164,7 +164,7 @@ class ActionLoopTest : public ::testing::Test {
                                     platform::Access::kReadWrite, platform::Missing::kCreate);
     for (int key = 1; key <= 3; ++key) machine_->keyboard().SetSoftKey(key, "|" + std::to_string(key) + "\r");
     program_ = std::make_unique<ClassEntryProgram>(*machine_, *block_, *rules_);
-    ClassEntrySteps steps = program_->steps();
+    ProgramSeams steps = program_->steps();
     steps.PolicyActions = [this] { Handle("policy"); };
     steps.SublineActions = [this] { Handle("subline"); };
     steps.ClassActions = [this] { Handle("class"); };

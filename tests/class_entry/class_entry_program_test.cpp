@@ -105,7 +105,7 @@ class ClassEntryProgramTest : public ::testing::Test {
     machine_->channels().OpenRandom(platform::kWorkFileChannel, (dir_ / "WORK").string(), 640,
                                     platform::Access::kReadWrite);
     program_ = std::make_unique<ClassEntryProgram>(*machine_, block_, rules);
-    ClassEntrySteps steps;
+    ProgramSeams steps;
     steps.PolicyStepMachine = [this] { Note("policy steps"); };
     steps.ActionLoop = [this] { Note("action loop " + std::to_string(block_.Int("fieldAttr", {80, 2}))); };
     steps.PolicyActions = [this] { Note("policy action " + std::to_string(block_.Int("actionNumber"))); };
@@ -372,7 +372,7 @@ TEST_F(ClassEntryProgramTest, TheStartBindsTheReplyKeysAndRunsTheBody) {
 TEST_F(ClassEntryProgramTest, FunctionKeysTypeTheReplyCodes) {
   ClassFile(5);
   Start("");
-  ClassEntrySteps steps;
+  ProgramSeams steps;
   std::vector<std::string> bound;
   steps.PolicyStepMachine = [&] {
     for (int key = 1; key <= 3; ++key) bound.push_back(machine_->keyboard().SoftKey(key));
@@ -445,7 +445,7 @@ TEST_F(ClassEntryProgramTest, AMultiplierFileWithoutTheLinesMultipliersIsClosedA
     block_.SetInt("multiplierInUse", {}, 1);
     machine_->channels().OpenRandom(platform::kMultiplierChannel, (dir_ / "LCM").string(), 384,
                                     platform::Access::kReadOnly);
-    ClassEntrySteps steps;
+    ProgramSeams steps;
     std::string seen;
     std::string row6;
     steps.PolicyStepMachine = [&] {
@@ -535,8 +535,8 @@ TEST_F(ClassEntryProgramTest, TheErrorScreenNamesTheLineOfTheStatementThatFailed
     const char* file;
     const char* statement;
   } cases[] = {
-      {"multiplier header", 1, true, platform::err::kDiskNotReady, "class_entry/class_entry_program.cpp",
-       "machine_.channels().Get(platform::kMultiplierChannel, 1)"},
+      {"multiplier header", 1, true, platform::err::kDiskNotReady, "rating/loss_cost_multiplier.cpp",
+       "buffer_ = channels_.Get(channel_, kHeaderRecord);"},
       {"class file header", 2, true, platform::err::kDiskNotReady, "rating/class_file.cpp",
        "channels.Get(kClassFileChannel, 1)"},
       {"no class file", 0, false, platform::err::kFileNotFound, "rating/class_file.cpp",
@@ -557,7 +557,7 @@ TEST_F(ClassEntryProgramTest, TheErrorScreenNamesTheLineOfTheStatementThatFailed
     // An error in InitClassFile is shown and the start goes on: the screen
     // is taken before the body moves on from it.
     std::string seen;
-    ClassEntrySteps steps;
+    ProgramSeams steps;
     steps.PolicyStepMachine = [&] { seen = Screen(); };
     steps.ActionLoop = steps.PolicyActions = steps.ClosePolicyLevel = [] {};
     program_->SetSteps(steps);

@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "handover/image.h"
+#include "handover/layout.h"
 #include "support/test_support.h"
 
 namespace glrate::test_support {
@@ -111,6 +113,23 @@ inline void ReplaceOnce(std::string& text, const std::string& from, const std::s
   ASSERT_NE(at, std::string::npos) << from;
   ASSERT_EQ(text.find(from, at + 1), std::string::npos) << from;
   text.replace(at, from.size(), to);
+}
+
+// The sample suite's text for another build: its build line, the class-entry
+// program it names, no secondColumnFlag where the build's block has none,
+// and no worksheet where the sample's (ws18la) cannot take the build's block.
+inline void UseSampleBuild(std::string& text, const std::string& build) {
+  ReplaceOnce(text, "\nbuild = \"ce18la\"\n", "\nbuild = \"" + build + "\"\n");
+  ReplaceOnce(text, "\n\"fileNames(2)\" = \"ce18la\"\n", "\n\"fileNames(2)\" = \"" + build + "\"\n");
+  const handover::Layout* layout = handover::Layout::ForBuild(build);
+  ASSERT_NE(layout, nullptr) << build;
+  const auto drop = [&](const std::string& member) {
+    const std::size_t at = text.find(member);
+    ASSERT_NE(at, std::string::npos) << member;
+    text.erase(at + 1, text.find('\n', at + 1) - at);
+  };
+  if (!layout->Find("secondColumnFlag")) drop("\nsecondColumnFlag = ");
+  if (!handover::TakesBlockOf(*handover::Layout::ForBuild("ws18la"), *layout)) drop("\n\"fileNames(3)\" = ");
 }
 
 // Lays the sample data set out in dir with the glrate-sample program given;
