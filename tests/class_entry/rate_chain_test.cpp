@@ -23,6 +23,7 @@
 #include "rating/working_set.h"
 #include "suite/suite_file.h"
 #include "support/session.h"
+#include "support/test_support.h"
 
 namespace glrate::class_entry {
 namespace {
@@ -570,6 +571,25 @@ TEST_F(RateChainTest, ALoadedEntryBringsItsOwnExcessAndNoOtherEntrysExcessCarrie
     b.SetReal("excessExposure", {}, 123.0f);
     program_->LoadWorkingEntry();
     EXPECT_FLOAT_EQ(b.Real("excessExposure"), c.expected) << c.subline << " " << c.flag << " " << c.status;
+  }
+}
+
+TEST_F(RateChainTest, AFormSublineOrLineOutsideTheRatingIsError5BeforeAMultiplierIsRead) {
+  const struct {
+    int form;
+    int subline;
+    int line;
+  } cases[] = {{0, 0, kLine}, {3, 0, kLine}, {1, 3, kLine}, {1, -1, kLine}, {1, 0, 12}};
+  for (const auto& c : cases) {
+    Start("");
+    Entry(0, 0, 51926);
+    block_->SetInt("policyWords", {21}, static_cast<std::int16_t>(c.form));
+    block_->SetInt("sublineIndex", {}, static_cast<std::int16_t>(c.subline));
+    block_->SetInt("controlWords", {3}, static_cast<std::int16_t>(c.line));
+    const long long reads = Reads();
+    EXPECT_EQ(test_support::ErrorOf([&] { RateClassEntry(*program_); }), platform::err::kIllegalFunctionCall)
+        << c.form << " " << c.subline << " " << c.line;
+    EXPECT_EQ(Reads(), reads);
   }
 }
 
