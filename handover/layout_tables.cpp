@@ -53,7 +53,7 @@ constexpr Member kEdition18[] = {
     // Region 1034..1346: the worksheet's year factor table (item nine of the
     // modification factors reads the same table) and its exclusion texts and
     // factors, with what the worksheet header prints beside them, then the
-    // classification search. 80 bytes stay free at 12F6.
+    // classification search. 70 bytes stay free at 1300.
     {"itemNineFactorTable", R, 0x1034, {6, 3}, 2},
     {"exclusionNames", T, 0x10A4, {12}, 1},
     {"exclusionFactors", I, 0x10D8, {15}, 1},
@@ -91,6 +91,12 @@ constexpr Member kEdition18[] = {
     {"minimumNotAsked", I, 0x12B8},
     {"entryRuleBits", I, 0x12BA, {5}, 1},  // the group's rule bits and carried values, one per slot
     {"entryCarriedValues", R, 0x12C6, {5, 1}, 2},
+    // What the worksheet takes from the multiplier file's header at its
+    // start, and the group size it found there.
+    {"firstMultiplierRecord", I, 0x12F6},
+    {"rateDevelopmentOption", I, 0x12F8},
+    {"startGroupSize", I, 0x12FA},
+    {"lcmEffectiveDateText", T, 0x12FC},
     {"AmountFormats", T, 0x1346, {5}, 1},
     {"recordBuffer", T, 0x135E},
     {"recordView", T, 0x1362},  // the same work file record seen field by field
@@ -267,7 +273,7 @@ constexpr Member kEdition17[] = {
     {"sectionTitles", T, 0x07BE, {17}, 1},
     // Gap 0806..1024: what edition 18 keeps in its regions 1C38, 1034, 1ECE
     // and 3F2C, in that order, with the classification search behind
-    // lastClassRecord; 926 bytes stay free.
+    // lastClassRecord; 916 bytes stay free.
     {"policyDateText", T, 0x0806},
     {"effectiveDateText", T, 0x080A},
     {"coverageNames", T, 0x080E, {9}, 1},
@@ -323,6 +329,10 @@ constexpr Member kEdition17[] = {
     {"minimumNotAsked", I, 0x0C48},
     {"entryRuleBits", I, 0x0C4A, {5}, 1},  // the group's rule bits and carried values, one per slot
     {"entryCarriedValues", R, 0x0C56, {5, 1}, 2},
+    {"firstMultiplierRecord", I, 0x0C86},  // the worksheet's start, as in edition 18
+    {"rateDevelopmentOption", I, 0x0C88},
+    {"startGroupSize", I, 0x0C8A},
+    {"lcmEffectiveDateText", T, 0x0C8C},
     {"controlWords", I, 0x1024, {20}, 1},
     {"programNames", T, 0x104E, {6}, 1},
     {"fileNames", T, 0x106A, {17}, 1},
