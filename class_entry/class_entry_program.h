@@ -46,6 +46,14 @@ struct ProgramStarts {
 using rating::ErrorMessage;
 using rating::ErrorMessageFor;
 
+// Words of the program that the rate chain leaves for the class actions: the
+// multiplier's byte position of the entry's class, and -1 when the last
+// transition ratios were asked.
+struct RateChainWords {
+  int multiplierColumn = 0;
+  int transitionRatiosAsked = 0;
+};
+
 class ClassEntryProgram {
  public:
   ClassEntryProgram(platform::Machine& machine, handover::Image& block, const rating::BuildRules& rules);
@@ -99,9 +107,11 @@ class ClassEntryProgram {
   // The multiplier file's record buffer, and what its messages need.
   rating::MultiplierFile& multipliers() { return multipliers_; }
   rating::MultiplierScreen MultiplierScreen();
+  // The start-up check of the multiplier file's header (a start step).
+  void CheckMultiplierFile();
+  RateChainWords& rateChainWords() { return rateChainWords_; }
 
  private:
-  void CheckMultiplierFile();
   void BindReplyKeys();
 
   platform::Machine& machine_;
@@ -113,6 +123,7 @@ class ClassEntryProgram {
   ProgramStarts starts_;
   int firstMultiplierRecord_ = 0;
   rating::MultiplierFile multipliers_;
+  RateChainWords rateChainWords_;
 };
 
 // A class-entry build's main: takes the block in the build's layout and

@@ -139,6 +139,13 @@ void ClassEntryProgram::LoadWorkingEntry() {
   auto& [entryWords, entryRecordTable, workingWords, entryTexts, workingTexts, entryReals, workingReals,
          FactorMatrix] = t;
   const int e = entryWords(slot, 0);
+  // The excess of a split special class is the entry's own: taken from its
+  // second column set at every load, never left over from another entry.
+  const bool split = block_.Int("sublineIndex") == 2 &&
+                     (rules_.SecondColumnResetAlways || block_.Int("secondColumnFlag") != 0);
+  if (handover::RealTable excessExposure(block_, "excessExposure"); excessExposure.Present()) {
+    *excessExposure = split && entryRecordTable(e, 2) != 0 ? FactorMatrix(slot, 2, 12).Get() : 0.0f;
+  }
   if (entryRecordTable(e, 2) == 0) {
     // A slot without a work file record has nothing to copy yet; only the
     // words that tie the working set to this entry are set.

@@ -7,6 +7,25 @@
 
 namespace glrate::handover {
 
+namespace {
+
+// A few characters and the length: cheap for every access, and spread
+// enough over the members' names that a probe seldom meets another name.
+std::uint32_t NameHash(std::string_view name) {
+  const std::size_t n = name.size();
+  if (n == 0) return 0;
+  const auto at = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(name[i])); };
+  std::uint32_t h = static_cast<std::uint32_t>(n) * 0x9E3779B1u;
+  h ^= at(0) * 0x85EBCA77u;
+  h ^= at(n / 2) * 0xC2B2AE3Du;
+  h ^= at(n - 1) * 0x27D4EB2Fu;
+  h ^= at(n / 3) * 0x165667B1u;
+  h ^= at((2 * n) / 3) * 0xD3A2646Cu;
+  return h ^ (h >> 15);
+}
+
+}  // namespace
+
 int Member::Elements() const {
   int n = 1;
   for (int d = 0; d < dimensions; ++d) n *= upper[d] + 1;
@@ -23,8 +42,18 @@ Layout::Layout(LayoutId id, std::string_view name, int size, int prompt_rows, in
       members_(std::move(members)) {
   std::sort(members_.begin(), members_.end(),
             [](const Member& a, const Member& b) { return a.position < b.position; });
-  byName_.reserve(members_.size());
-  for (std::size_t i = 0; i < members_.size(); ++i) byName_.emplace(members_[i].name, i);
+  std::size_t slots = 16;
+  while (slots < 4 * members_.size()) slots *= 2;
+  byName_.assign(slots, NameSlot{});
+  nameMask_ = static_cast<std::uint32_t>(slots - 1);
+  for (std::size_t i = 0; i < members_.size(); ++i) {
+    // A name given twice keeps its first member, as a map's emplace did.
+    if (Find(members_[i].name) != nullptr) continue;
+    const std::uint32_t h = NameHash(members_[i].name);
+    std::uint32_t at = h & nameMask_;
+    while (byName_[at].member != 0) at = (at + 1) & nameMask_;
+    byName_[at] = {h, static_cast<std::uint32_t>(i + 1)};
+  }
 }
 
 namespace {
@@ -109,8 +138,12 @@ const Layout* Layout::Named(std::string_view name) {
 std::span<const Layout* const> Layout::All() { return Table(); }
 
 const Member* Layout::Find(std::string_view name) const {
-  const auto found = byName_.find(name);
-  return found == byName_.end() ? nullptr : &members_[found->second];
+  const std::uint32_t h = NameHash(name);
+  for (std::uint32_t at = h & nameMask_;; at = (at + 1) & nameMask_) {
+    const NameSlot& slot = byName_[at];
+    if (slot.member == 0) return nullptr;
+    if (slot.hash == h && members_[slot.member - 1].name == name) return &members_[slot.member - 1];
+  }
 }
 
 const Member& Layout::At(std::string_view name) const {

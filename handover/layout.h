@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <span>
 #include <string_view>
-#include <unordered_map>
+#include <cstdint>
 #include <vector>
 
 namespace glrate::handover {
@@ -104,8 +104,14 @@ class Layout {
   int classEntryCapacity_;
   std::vector<Member> members_;  // sorted by position
   // Every access by name goes through here; the programs look members up by
-  // name on every element they touch.
-  std::unordered_map<std::string_view, std::size_t> byName_;
+  // name on every element they touch, so the index is a flat open-addressed
+  // table of (hash, member + 1) probed in one run of memory.
+  struct NameSlot {
+    std::uint32_t hash = 0;
+    std::uint32_t member = 0;  // 0 = empty
+  };
+  std::vector<NameSlot> byName_;
+  std::uint32_t nameMask_ = 0;
 };
 
 // Builds the member lists; defined with the tables.

@@ -5,6 +5,7 @@
 #include "handover/views.h"
 #include "platform/basic_math.h"
 #include "platform/basic_text.h"
+#include "platform/runtime_error.h"
 #include "rating/class_rate_file.h"
 #include "rating/factor_tables.h"
 #include "rating/justify.h"
@@ -105,14 +106,16 @@ bool SetTerritoryRateColumn(handover::Image& block) {
       const int row = block.Int("territoryFirst", {0}) + block.Int("workingWords", {kTerritoryChoice}) - 1;
       const std::string& column = block.Text("territoryTable", {row, kTerritoryColumn});
       block.SetInt("rateColumn", {}, platform::RoundToInteger(platform::Val(column)));
-      return true;
+      break;
     }
     case 1:
       block.SetInt("rateColumn", {}, block.Int("productsRateColumn"));
       break;
     default:
-      break;
+      return true;
   }
+  // Column 0 would read the class code as a rate.
+  if (block.Int("rateColumn") < 1) platform::Raise(platform::err::kIllegalFunctionCall);
   return true;
 }
 
@@ -161,6 +164,18 @@ void ReadClassRates(handover::Image& block, platform::Channels& channels, const 
     default:
       break;
   }
+}
+
+std::int16_t ReadClassRatesKeepingStatus(handover::Image& block, platform::Channels& channels,
+                                         const BuildRules& rules) {
+  handover::IntTable workingWords(block, "workingWords");
+  const std::int16_t status = workingWords[kLookupStatus];
+  const std::int16_t found = workingWords[kFoundFlag];
+  ReadClassRates(block, channels, rules);
+  const std::int16_t own = workingWords[kLookupStatus];
+  workingWords[kLookupStatus] = status;
+  workingWords[kFoundFlag] = found;
+  return own;
 }
 
 void LookUpClassMinimum(handover::Image& block) {

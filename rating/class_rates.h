@@ -38,6 +38,13 @@ inline constexpr int kSourceRatiosByYear = 4;    // transition ratios by year
 // is error 5.
 void ReadClassRates(handover::Image& block, platform::Channels& channels, const BuildRules& rules);
 
+// ReadClassRates for a lookup that is not the entry's own (the exclusion
+// rate, the transition ratios, the direct-mode probe): the entry's rate-lookup
+// status and found flag, workingWords (6) and (9), keep their values, so an
+// entered minimum stays marked as entered. Returns the lookup's own status.
+std::int16_t ReadClassRatesKeepingStatus(handover::Image& block, platform::Channels& channels,
+                                         const BuildRules& rules);
+
 // The minimum premium of the entry into stepFactor. A special combined
 // minimum code of classFactorTable makes entryWords (slot, 22) 1 and gives
 // the table's value / 1000, except on subline 1, where the minimum is 0 and
@@ -60,7 +67,8 @@ std::int16_t FindClassRates(handover::Image& block, platform::Channels& channels
 // productsRateColumn; on subline 2 it stays. False, and rateColumn left as
 // it was, on subline 0 while the entry has no territory yet (a code typed
 // in direct class-code mode is looked up before its territory is asked):
-// there is no column to read then.
+// there is no column to read then. A column below 1 (a territory row
+// without its column digit) is error 5: there is no such rate to read.
 bool SetTerritoryRateColumn(handover::Image& block);
 
 // Source 2: the minimum and maximum ratio of rateColumn in transitionYear

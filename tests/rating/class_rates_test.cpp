@@ -282,6 +282,30 @@ TEST_F(ClassRatesTest, TheSingleRateIsTheFirstValue) {
   EXPECT_FLOAT_EQ(block_.Real("stepFactor"), 0.021f);
 }
 
+TEST_F(ClassRatesTest, ALookupOfAnotherSourceKeepsTheEntrysStatusAndFoundFlag) {
+  // The entry's own lookup found its class and its minimum was entered
+  // (word 9 is 2); the exclusion lookup finds 61212 and misses 70000.
+  WriteTable("EXCL", 4, 1, {Record(61212, {0.021f})});
+  for (auto [code, status] : {std::pair{61212.0f, 1}, {70000.0f, 2}}) {
+    Entry(kSourceSingleRate, 0, code);
+    block_.SetInt("workingWords", {6}, 1);
+    block_.SetInt("workingWords", {9}, 2);
+    EXPECT_EQ(ReadClassRatesKeepingStatus(block_, channels_, kCe18la), status) << code;
+    EXPECT_EQ(Word(6), 1);
+    EXPECT_EQ(Word(9), 2);
+  }
+  EXPECT_FLOAT_EQ(block_.Real("stepFactor"), 0.021f);
+}
+
+TEST_F(ClassRatesTest, ATerritoryWithoutItsRateColumnIsError5) {
+  // Column 0 would read the class code (bytes 1-4) as the rate.
+  WriteLossCosts();
+  block_.SetText("territoryTable", {4, 3}, "");
+  Entry(kSourceLossCost, 0, 1000);
+  block_.SetInt("workingWords", {4}, 2);
+  EXPECT_EQ(ErrorOf([&] { Read(); }), platform::err::kIllegalFunctionCall);
+}
+
 TEST_F(ClassRatesTest, RatiosByYearOnlyForTheSublinesOfClassWord19) {
   // Four years of (premises minimum, maximum, products minimum, maximum);
   // value i is i, so year t's premises pair is 4t - 3 and 4t - 2.
