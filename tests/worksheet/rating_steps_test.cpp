@@ -612,6 +612,42 @@ TEST_F(SampleRatingTest, AReturnPremiumRunRefreshesTheClassFromTheClassification
   EXPECT_EQ(B().Int("workingWords", {6}), 2);
 }
 
+TEST_F(SampleRatingTest, AReReadClassWithoutARateTakesItsBasicLimitsRateAndRatesItsMinimum) {
+  // Class 12374 has no products loss cost (0.000): word 8 = 2. With the
+  // class re-read in this run (bit 3 of policyChangeWord) and its products
+  // occurrence basic-limits rate 0.6 (entryExtraReals (0, 2), k = 2 x 1 +
+  // 1 - 1), that rate is applied to row 0 and taken as the class rate:
+  // 0.6 x the products multiplier 1.300 (column 16 + 4) = 0.78. The re-read
+  // also rates the special minimum (step 13): table 17's row 0, column 1
+  // (from (46, 8)): 90. The companion (entry 2, in slot 1) takes slot 0's
+  // carried rates; entry 7 is not in the group and nothing moves.
+  Entry(1, 12374, 1);
+  B().SetInt("stepWords", {40}, 8);
+  B().SetReal("entryExtraReals", {0, 2}, 0.6f);
+  B().SetInt("factorTables", {46, 9}, 90);
+  Word(28, 1);
+  Word(29, 2);
+  B().SetInt("entryWords", {1, 0}, 2);
+  B().SetReal("entryExtraReals", {1, 2}, 0.1f);
+  Step(1);
+  EXPECT_EQ(B().Int("entryWords", {0, 8}), 2);
+  EXPECT_FLOAT_EQ(F(0, 0), 0.78f);
+  EXPECT_FLOAT_EQ(F(0, 1), 90.0f);
+  EXPECT_FLOAT_EQ(B().Real("entryExtraReals", {1, 2}), 0.6f);
+  Word(29, 7);
+  B().SetReal("entryExtraReals", {1, 2}, 0.1f);
+  Step(1);
+  EXPECT_FLOAT_EQ(B().Real("entryExtraReals", {1, 2}), 0.1f);
+  // Without the re-read the zero rate stays: the stored base rate is the
+  // factor (no loss cost: L (1, 0) = 0.6 from the first run, so the loss
+  // cost, 0.78 again).
+  B().SetInt("stepWords", {40}, 0);
+  SetF(0, 1, 0.0f);
+  Step(1);
+  EXPECT_FLOAT_EQ(F(0, 0), 0.78f);
+  EXPECT_EQ(F(0, 1), 0.0f);
+}
+
 // The older New Jersey build's block is of its own layout: an in-memory
 // block with a one-class occurrence file and a transition file of its own.
 class QzRatingTest : public ::testing::Test {
