@@ -82,7 +82,7 @@ void WorksheetProgram::BindReplyKeys() {
 
 void WorksheetProgram::MainSequence() {
   handover::IntTable stepWords(block_, "stepWords");
-  const int runMode = block_.Int("controlWords", {control_word::runMode});
+  handover::IntTable controlWords(block_, "controlWords");
   if (stepWords[step_word::recomputeFlag] != 0) {
     trap_.Call(steps_.RecomputePremiums);
     stepWords[step_word::recomputeFlag] = 0;
@@ -91,12 +91,12 @@ void WorksheetProgram::MainSequence() {
     trap_.Call(steps_.StartRateReview);
     stepWords[step_word::rateReviewRequest] = 0;
   }
-  if (block_.Int("policyKind") >= kCoverageNamesKind && runMode != kNoCoverageNamesRun) {
+  if (block_.Int("policyKind") >= kCoverageNamesKind && controlWords[control_word::runMode] != kNoCoverageNamesRun) {
     trap_.Call(steps_.CoverageNamesScreen);
   }
   if (stepWords[step_word::outputMenuFlag] != 0) trap_.Call(steps_.OutputMenu);
   trap_.Call(steps_.SaveResults);
-  if (runMode > kInteractiveRun) LeaveBy(&WorksheetProgram::LeaveWorksheet);
+  if (controlWords[control_word::runMode] > kInteractiveRun) LeaveBy(&WorksheetProgram::LeaveWorksheet);
   LeaveBy(&WorksheetProgram::ReturnToClassEntry);
 }
 

@@ -279,6 +279,22 @@ TEST_F(WorksheetProgramTest, CtrlCAtTheErrorScreenEndsTheProgram) {
   EXPECT_THAT(Screen(), HasSubstr("Disk failure"));
 }
 
+TEST_F(WorksheetProgramTest, TheMultiplierNotFoundMessageEndsWithoutItsBlankOnlyInReleaseOne) {
+  // The text, the territory number in print form (" 9"), an empty line and
+  // the Enter, under the title "Rating". CW release 1 has no blank after
+  // "TERRITORY": "TERRITORY 9"; the others "TERRITORY  9".
+  for (const rating::BuildRules* rules : {&rating::kWs18cw, &rating::kWs18la}) {
+    WorksheetProgram& program = Start("<Enter>", *rules);
+    program.rating().MultiplierNotFound(9);
+    const std::string words = Slurp(dir_ / "screens");
+    const bool releaseOne = rules == &rating::kWs18cw;
+    EXPECT_THAT(words, HasSubstr(releaseOne ? "FOR TERRITORY 9 " : "FOR TERRITORY  9 ")) << rules->ProgramName;
+    EXPECT_THAT(words, HasSubstr("PRESS RETURN TO CONTINUE"));
+    EXPECT_EQ(block_.Text("titleText"), "Rating");
+    EXPECT_THAT(Screen(), HasSubstr("Rating"));
+  }
+}
+
 TEST_F(WorksheetProgramTest, TheEndOfTheLineWritesItsPendingStatusWhateverReplyTheWorksheetLeft) {
   // runMode 2 ends the line's rating. A coverage names screen left with F1
   // would make the end skip the pending status; the worksheet clears the
