@@ -91,6 +91,9 @@ class SampleWorksheetSessionTest : public WorksheetSessionTest {
     ReplaceOnce(suite, "\nbuild = \"ce18la\"\n", std::string("\nbuild = \"") + pair.classEntry + "\"\n");
     ReplaceOnce(suite, "\n\"fileNames(2)\" = \"ce18la\"\n", std::string("\n\"fileNames(2)\" = \"") + pair.classEntry + "\"\n");
     ReplaceOnce(suite, "\n\"fileNames(3)\" = \"ws18la\"\n", std::string("\n\"fileNames(3)\" = \"") + pair.worksheet + "\"\n");
+    // A policy change is pending, so that F3 asks the worksheet for the
+    // recompute as well as the output menu.
+    ReplaceOnce(suite, "\n\"stepWords(117)\" = 1 ", "\n\"stepWords(40)\" = 1\n\"stepWords(117)\" = 1 ");
     Spit(dir_ / "suite.toml", suite);
     LinkClassEntry(pair.classEntry);
     // A new policy each time: the stand-in rates only one without a work file.
@@ -112,7 +115,7 @@ TEST_F(SampleWorksheetSessionTest, F3AtTheActionPromptRunsTheWorksheetWhichHands
     // The sample's line 1 has multipliers from record 2 on; both files came
     // back open, and the flags the class-entry program set are cleared.
     EXPECT_EQ(Slurp(report_),
-              "recomputeFlag 0\noutputMenuFlag 0\nactionLevel 1\nmultiplierInUse 1\nfirstMultiplierRecord 2\n"
+              "recomputeFlag 0\noutputMenuFlag 0\npolicyChangeWord 0\nactionLevel 1\nmultiplierInUse 1\nfirstMultiplierRecord 2\n"
               "channel 2 640\nchannel 4 384\n");
     EXPECT_THAT(session.screens, Not(HasSubstr("Error code")));
     EXPECT_THAT(session.screens, HasSubstr("Select Action"));
@@ -179,7 +182,7 @@ TEST_F(WorksheetSessionTest, TheOlderNewJerseyFirstVisitRunsItsWorksheetAndComes
   // The first visit set both flags for the worksheet, which cleared them;
   // the line's status 0 opened the policy level (actionLevel 1).
   EXPECT_EQ(Slurp(report_),
-            "recomputeFlag 0\noutputMenuFlag 0\nactionLevel 1\nmultiplierInUse 1\nfirstMultiplierRecord 2\n"
+            "recomputeFlag 0\noutputMenuFlag 0\npolicyChangeWord 0\nactionLevel 1\nmultiplierInUse 1\nfirstMultiplierRecord 2\n"
             "channel 2 640\nchannel 4 384\n");
   EXPECT_THAT(session.screens, Not(HasSubstr("Error code")));
 }

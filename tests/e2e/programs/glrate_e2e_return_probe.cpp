@@ -29,6 +29,7 @@ int main() {
   std::ofstream report(Getenv("GLRATE_PROBE_REPORT", "probe-report"));
   report << "recomputeFlag " << block.Int("stepWords", {42}) << "\n";
   report << "outputMenuFlag " << block.Int("stepWords", {43}) << "\n";
+  report << "policyChangeWord " << block.Int("stepWords", {40}) << "\n";
   report << "actionLevel " << block.Int("stepWords", {117}) << "\n";
   report << "multiplierInUse " << block.Int("multiplierInUse") << "\n";
   report << "firstMultiplierRecord " << block.Int("firstMultiplierRecord") << "\n";
