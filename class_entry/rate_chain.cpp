@@ -139,87 +139,71 @@ void Ask(ClassEntryProgram& program, int prompt, float lower, float upper) {
   program.ShowTitleLinePrompt();
 }
 
+// What every step of field 10 reads of the entry, found once per field.
+struct Chain {
+  explicit Chain(ClassEntryProgram& program)
+      : block(program.block()),
+        slot(Slot(block)),
+        subline(CheckedSubline(block)),
+        form(CheckedCoverageForm(block)),
+        multipliers(block.Int("multiplierInUse") != 0),
+        workingReals(block, "workingReals"),
+        workingWords(block, "workingWords"),
+        FactorMatrix(block, "FactorMatrix"),
+        LossCostMatrix(block, "LossCostMatrix") {}
+  Image& block;
+  int slot;
+  int subline;
+  int form;
+  bool multipliers;
+  RealTable workingReals;
+  IntTable workingWords;
+  RealTable FactorMatrix;
+  RealTable LossCostMatrix;
+};
+
 // The loss cost the chain starts from: an entered (negative) one of the
 // entry's own stays, once, as it was before its multiplier; anything else is
 // read from the file again, so no rate is ever multiplied twice.
-float EnteredLossCost(ClassEntryProgram& program) {
-  Image& block = program.block();
-  const int slot = Slot(block);
-  if (block.Int("multiplierInUse") != 0) {
-    const float l = block.Real("LossCostMatrix", {slot, kFirstSet, kMultiplierRow, kLossCostPart});
-    return l < 0.0f ? l : 0.0f;
-  }
-  const float f = block.Real("FactorMatrix", {slot, kFirstSet, kRateRow});
-  return f < 0.0f ? f : 0.0f;
+float EnteredLossCost(Chain& c) {
+  const float v = c.multipliers ? c.LossCostMatrix(c.slot, kFirstSet, kMultiplierRow, kLossCostPart).Get()
+                                : c.FactorMatrix(c.slot, kFirstSet, kRateRow).Get();
+  return v < 0.0f ? v : 0.0f;
 }
 
-float Multiply(ClassEntryProgram& program, float lossCost, int columnSet) {
-  Image& block = program.block();
+float Multiply(ClassEntryProgram& program, Chain& c, float lossCost, int columnSet) {
   rating::MultiplierRequest request;
   request.lossCost = lossCost;
   request.multiplierColumn = program.rateChainWords().multiplierColumn;
   request.columnSet = columnSet;
-  request.territoryNumber = block.Int("workingWords", {ww::territoryNumber});
-  request.lineOfBusiness = block.Int("controlWords", {kLineOfBusinessWord});
+  request.territoryNumber = c.workingWords[ww::territoryNumber];
+  request.lineOfBusiness = c.block.Int("controlWords", {kLineOfBusinessWord});
   request.firstRecord = program.FirstMultiplierRecord();
-  if (block.Int("multiplierInUse") != 0 && (request.lineOfBusiness < rating::kFirstLineOfBusiness ||
-                                            request.lineOfBusiness > rating::kLastLineOfBusiness)) {
+  if (c.multipliers && (request.lineOfBusiness < rating::kFirstLineOfBusiness ||
+                        request.lineOfBusiness > rating::kLastLineOfBusiness)) {
     platform::Raise(platform::err::kIllegalFunctionCall);
   }
   return rating::RateWithLossCostMultiplier(program.multipliers(), program.MultiplierScreen(), program.rules(),
                                             request);
 }
 
-}  // namespace
-
-void RateClassEntry(ClassEntryProgram& program) {
-  Image& block = program.block();
-  platform::Channels& channels = program.machine().channels();
-  const int subline = CheckedSubline(block);
-  CheckedCoverageForm(block);
-  RealTable workingReals(block, "workingReals");
-  IntTable workingWords(block, "workingWords");
-  workingReals[wr::baseRate] = EnteredLossCost(program);
-  block.SetInt("rateSource", {}, rating::kSourceLossCost);
-  rating::ReadClassRates(block, channels, program.rules());
-  const bool secondSet = SecondSetComputed(program);
-  if (secondSet) SpecialClassExcess(program);
-  // A class without a rate of its own gets one typed, also when the split
-  // of its excess has said otherwise.
-  if (workingWords[ww::rateLookupStatus] == 2 || workingWords[ww::zeroRate] == 2 || workingReals[wr::baseRate] == 0.0f) {
-    AskBasicLimitsRate(program);
-  }
-  ChooseMultiplierColumn(program);
-  workingReals[wr::baseRate] = Multiply(program, workingReals[wr::baseRate], kFirstSet);
-  const int slot = Slot(block);
-  RealTable FactorMatrix(block, "FactorMatrix");
-  if (FactorMatrix(slot, kSecondSet, kExcessRow) > 0.0f && secondSet && subline == kProtectiveSubline) {
-    const float second = Multiply(program, workingReals[wr::secondRate], kSecondSet);
-    workingReals[wr::secondRate] = second;
-    FactorMatrix(slot, kSecondSet, kRateRow) = second;
-  }
-}
-
-void SpecialClassExcess(ClassEntryProgram& program) {
-  Image& block = program.block();
-  const int slot = Slot(block);
-  const int subline = CheckedSubline(block);
-  RealTable workingReals(block, "workingReals");
-  RealTable FactorMatrix(block, "FactorMatrix");
+void SpecialClassExcess(ClassEntryProgram& program, Chain& c) {
+  Image& block = c.block;
+  const int slot = c.slot;
+  RealTable& workingReals = c.workingReals;
+  RealTable& FactorMatrix = c.FactorMatrix;
   RealTable excessExposure(block, "excessExposure");
   const float classCode = workingReals[wr::classCode];
-  if (FactorMatrix(slot, kSecondSet, kExcessRow) > 0.0f && subline == kProtectiveSubline &&
+  if (c.subline == kProtectiveSubline && FactorMatrix(slot, kSecondSet, kExcessRow) > 0.0f &&
       rating::IsSpecialClass(classCode) != 0) {
     if (program.rules().SecondRateFromStoredValues) {
-      workingReals[wr::secondRate] =
-          block.Int("multiplierInUse") == 0
-              ? FactorMatrix(slot, kSecondSet, kRateRow).Get()
-              : block.Real("LossCostMatrix", {slot, kSecondSet, kMultiplierRow, kLossCostPart});
+      workingReals[wr::secondRate] = c.multipliers
+                                         ? c.LossCostMatrix(slot, kSecondSet, kMultiplierRow, kLossCostPart).Get()
+                                         : FactorMatrix(slot, kSecondSet, kRateRow).Get();
     } else if (block.Int("classFound") == 1) {
       // The record just read, by the form: bytes 5-8 occurrence, 9-12
       // claims-made; one the read did not find holds another class's rates.
-      workingReals[wr::secondRate] =
-          rating::ClassRateAt(block.Text("classHits", {1}), 4 * CheckedCoverageForm(block) + 1);
+      workingReals[wr::secondRate] = rating::ClassRateAt(block.Text("classHits", {1}), 4 * c.form + 1);
     }
   }
   // The exposure of an entry split before is its working amount plus the
@@ -229,21 +213,60 @@ void SpecialClassExcess(ClassEntryProgram& program) {
   const bool hoist = (classCode == 27111.0f || classCode == 27112.0f) && total > kHoistThreshold;
   // Only subline 2 rates and stores column set 2: a split elsewhere would
   // lose the excess.
-  if (subline != kProtectiveSubline || !(protective || hoist)) {
+  if (c.subline != kProtectiveSubline || !(protective || hoist)) {
     ResetSecondColumn(block);
     *excessExposure = 0.0f;
     return;
   }
   const float threshold = protective ? kProtectiveThreshold : kHoistThreshold;
-  Ask(program, kExcessRatePrompt + (block.Int("multiplierInUse") != 0 ? 1 : 0), 0.0f, kHighestRate);
+  Ask(program, kExcessRatePrompt + (c.multipliers ? 1 : 0), 0.0f, kHighestRate);
   if (protective) FactorMatrix(slot, kSecondSet, kRateRow) = workingReals[wr::secondRate].Get();
   FactorMatrix(slot, kSecondSet, kExclusionRow) = workingReals[wr::exclusionRate].Get();
   FactorMatrix(slot, kSecondSet, kCarriedRow) = workingReals[wr::secondSetCarry].Get();
   FactorMatrix(slot, kSecondSet, kExcessRow) = total - threshold;
   *excessExposure = FactorMatrix(slot, kSecondSet, kExcessRow).Get();
   workingReals[wr::exposure] = threshold;
-  block.SetInt("workingWords", {ww::zeroRate}, 1);
+  c.workingWords[ww::zeroRate] = 1;
   ClearEntryFlag(program, slot, kReducedSecondRateBit);
+}
+
+int ChooseMultiplierColumn(ClassEntryProgram& program, Chain& c) {
+  const bool claimsMadeRead = rating::IsBlank(c.block.Text("fileNames", {kClaimsMadeRateFile})) == 0;
+  const int column = rating::ChooseMultiplierColumn(c.workingReals[wr::classCode], c.subline, c.form,
+                                                    claimsMadeRead, program.rules());
+  program.rateChainWords().multiplierColumn = column;
+  return column;
+}
+
+}  // namespace
+
+void RateClassEntry(ClassEntryProgram& program) {
+  Chain c(program);
+  Image& block = c.block;
+  RealTable& workingReals = c.workingReals;
+  IntTable& workingWords = c.workingWords;
+  workingReals[wr::baseRate] = EnteredLossCost(c);
+  block.SetInt("rateSource", {}, rating::kSourceLossCost);
+  rating::ReadClassRates(block, program.machine().channels(), program.rules());
+  const bool secondSet = SecondSetComputed(program);
+  if (secondSet) SpecialClassExcess(program, c);
+  // A class without a rate of its own gets one typed, also when the split
+  // of its excess has said otherwise.
+  if (workingWords[ww::rateLookupStatus] == 2 || workingWords[ww::zeroRate] == 2 || workingReals[wr::baseRate] == 0.0f) {
+    AskBasicLimitsRate(program);
+  }
+  ChooseMultiplierColumn(program, c);
+  workingReals[wr::baseRate] = Multiply(program, c, workingReals[wr::baseRate], kFirstSet);
+  if (secondSet && c.subline == kProtectiveSubline && c.FactorMatrix(c.slot, kSecondSet, kExcessRow) > 0.0f) {
+    const float second = Multiply(program, c, workingReals[wr::secondRate], kSecondSet);
+    workingReals[wr::secondRate] = second;
+    c.FactorMatrix(c.slot, kSecondSet, kRateRow) = second;
+  }
+}
+
+void SpecialClassExcess(ClassEntryProgram& program) {
+  Chain c(program);
+  SpecialClassExcess(program, c);
 }
 
 void AskBasicLimitsRate(ClassEntryProgram& program) {
@@ -282,13 +305,8 @@ void AskBasicLimitsRate(ClassEntryProgram& program) {
 }
 
 int ChooseMultiplierColumn(ClassEntryProgram& program) {
-  Image& block = program.block();
-  const bool claimsMadeRead = rating::IsBlank(block.Text("fileNames", {kClaimsMadeRateFile})) == 0;
-  const int column =
-      rating::ChooseMultiplierColumn(block.Real("workingReals", {wr::classCode}), CheckedSubline(block),
-                                     CheckedCoverageForm(block), claimsMadeRead, program.rules());
-  program.rateChainWords().multiplierColumn = column;
-  return column;
+  Chain c(program);
+  return ChooseMultiplierColumn(program, c);
 }
 
 void AskClassMinimum(ClassEntryProgram& program) {

@@ -121,11 +121,24 @@ void Channels::OpenRandom(int channel, std::string_view name, int recordLength, 
   if (table_[channel]) Raise(err::kFileAlreadyOpen);
   faults_.Check(FaultKind::kOpen);
 
-  std::string path = ResolveDosName(name);
   int flags = (access == Access::kReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC;
   if (missing == Missing::kCreate) flags |= O_CREAT;
   if (missing == Missing::kCreateNew) flags |= O_CREAT | O_EXCL;
-  int fd = ::open(path.c_str(), flags, 0666);
+  std::string path;
+  int fd = -1;
+  if ((flags & O_CREAT) == 0) {
+    // The exact name, when it exists, is the one ResolveDosName would give:
+    // try it first, and look for another case only when it is missing. The
+    // rate lookups open their files once per entry.
+    const std::size_t end = name.find_last_not_of(' ');
+    path.assign(end == std::string_view::npos ? std::string_view{} : name.substr(0, end + 1));
+    fd = path.empty() ? -1 : ::open(path.c_str(), flags, 0666);
+    if (fd < 0 && errno != ENOENT) RaiseErrno(errno, path);
+  }
+  if (fd < 0) {
+    path = ResolveDosName(name);
+    fd = ::open(path.c_str(), flags, 0666);
+  }
   if (fd < 0) RaiseErrno(errno, path);
   struct stat st;
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {

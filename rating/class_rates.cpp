@@ -79,14 +79,18 @@ void TakeRatiosOfClassSublines(handover::Image& block, std::string_view record) 
 
 }  // namespace
 
-std::int16_t FindClassRates(handover::Image& block, platform::Channels& channels, const BuildRules& rules) {
+namespace {
+
+// FindClassRates with the record found handed back, so that the lookup reads
+// it without copying it out of the block again.
+std::int16_t FindClassRatesInto(handover::Image& block, platform::Channels& channels, const BuildRules& rules,
+                                std::string& record) {
   int table = 0;
   const std::string name =
       ChooseClassRateFile(table, block.Int("rateSource"), Subline(block), block,
                           block.Int("policyWords", {kCoverageFormWord}),
                           IsBlank(block.Text("fileNames", {kClaimsMadeName})) != 0, RateTableRuleOf(rules));
   handover::IntTable workingWords(block, "workingWords");
-  std::string record = block.Text("classHits", {1});
   std::int16_t status = workingWords[kLookupStatus];
   std::int16_t found = workingWords[kFoundFlag];
   const int result = FindClassRateRecord(channels, block.Text("directories", {0}), name,
@@ -97,6 +101,13 @@ std::int16_t FindClassRates(handover::Image& block, platform::Channels& channels
   workingWords[kFoundFlag] = found;
   if (result == 1) block.SetText("classHits", {1}, record);
   return status;
+}
+
+}  // namespace
+
+std::int16_t FindClassRates(handover::Image& block, platform::Channels& channels, const BuildRules& rules) {
+  std::string record;
+  return FindClassRatesInto(block, channels, rules, record);
 }
 
 bool SetTerritoryRateColumn(handover::Image& block) {
@@ -146,8 +157,8 @@ void TakeRatiosByYear(handover::Image& block, std::string_view record, int pairS
 }
 
 void ReadClassRates(handover::Image& block, platform::Channels& channels, const BuildRules& rules) {
-  if (FindClassRates(block, channels, rules) != kRateFound || block.Int("rateProbeOnly") == 1) return;
-  const std::string record = block.Text("classHits", {1});
+  std::string record;
+  if (FindClassRatesInto(block, channels, rules, record) != kRateFound || block.Int("rateProbeOnly") == 1) return;
   switch (block.Int("rateSource")) {
     case kSourceLossCost:
       TakeLossCost(block, record);
@@ -195,7 +206,10 @@ void LookUpClassMinimum(handover::Image& block) {
     }
   } else {
     const int item = subline == 1 ? kProductsLimitTable : kPremisesLimitTable;
-    minimum = FactorTableValue(block, item, block.Int("workingWords", {item}) - 1, kMinimumColumn);
+    // Limit tables 1 to 3 have minimums; any other row is another table's.
+    const int limitTable = block.Int("workingWords", {item});
+    if (limitTable < 1 || limitTable > 3) platform::Raise(platform::err::kIllegalFunctionCall);
+    minimum = FactorTableValue(block, item, limitTable - 1, kMinimumColumn);
   }
   block.SetReal("stepFactor", {}, minimum);
 }

@@ -50,7 +50,8 @@ std::int16_t ReadClassRatesKeepingStatus(handover::Image& block, platform::Chann
 // the table's value / 1000, except on subline 1, where the minimum is 0 and
 // minimumNotAsked -1. Any other code takes column 1 of the caller's factor
 // table 16 (sublines 0 and 2) or 17 (subline 1) at the row of the entry's
-// limit table, workingWords (16) or (17).
+// limit table, workingWords (16) or (17); a limit table outside 1..3 is
+// error 5.
 void LookUpClassMinimum(handover::Image& block);
 
 // --- The steps of a lookup ---

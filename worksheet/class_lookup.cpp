@@ -31,6 +31,7 @@ constexpr int kPremiumBaseNames = 16;       // premiumBaseNames (16 + index)
 constexpr int kCompanionYes = 1;
 constexpr int kCarriedRates = 5;            // entryExtraReals (slot, 0..4)
 constexpr int kZeroRate = 2;
+constexpr int kFoundFlagWord = 9;  // workingWords (9): 1 when the class-rate record was found
 
 // The premium-base index that a class code always takes.
 int PremiumBaseOfCode(float code, int index) {
@@ -173,7 +174,17 @@ void LookUpClass(RatingContext& ctx) {
 
 std::int16_t SelectClassRate(RatingContext& ctx) {
   const int source = ctx.block.Int("rateSource");
+  // Only the loss cost's lookup is the entry's own: the transition ratios
+  // of another file leave the entry's rate-lookup status and found flag as
+  // they were, or a class without ratios would take its stored minimum rate
+  // in step 13 as if it had not been found.
+  const std::int16_t ownStatus = ctx.workingWords[entry_word::rateLookupStatus];
+  const std::int16_t ownFound = ctx.workingWords[kFoundFlagWord];
   const std::int16_t status = rating::FindClassRates(ctx.block, ctx.channels, ctx.rules);
+  if (source != rating::kSourceLossCost) {
+    ctx.workingWords[entry_word::rateLookupStatus] = ownStatus;
+    ctx.workingWords[kFoundFlagWord] = ownFound;
+  }
   if (status == rating::kRateFound && ctx.block.Int("rateProbeOnly") != 1) {
     const std::string record = ctx.block.Text("classHits", {1});
     switch (source) {

@@ -25,7 +25,9 @@ void LookUpClass(RatingContext& ctx);
 // ratios; source 3 the single rate. After sources 1 and 3 a class re-read in
 // this run also carries its basic-limits rates to its companion, applies a
 // stored basic-limits rate when the class rate is 0, and rates the special
-// minimum (step 13). Returns the status of this lookup (1 found, 2 not).
+// minimum (step 13). Only source 1 sets the entry's rate-lookup status and
+// found flag (workingWords (6) and (9)). Returns the status of this lookup
+// (1 found, 2 not).
 std::int16_t SelectClassRate(RatingContext& ctx);
 
 }  // namespace glrate::worksheet

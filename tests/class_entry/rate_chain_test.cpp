@@ -549,6 +549,35 @@ TEST_F(RateChainTest, ASpecialClassOnSubline2SplitsItsExposureIntoTheSecondRateS
   EXPECT_FLOAT_EQ(F(0, 2), 106.0f);
 }
 
+TEST_F(RateChainTest, ALoadedEntryBringsItsOwnExcessAndNoOtherEntrysExcessCarriesOver) {
+  // Slot 2 holds entry 7 with 500,000 stored in F(12, 2); a leftover excess
+  // of 123 from the entry before is in the block.
+  const struct {
+    int subline;
+    int flag;
+    int status;  // entryRecordTable (7, 2): 0 for a new entry
+    float expected;
+  } cases[] = {
+      {2, 1, 3, 500000.0f},  // split on subline 2: the entry's own excess
+      {0, 1, 3, 0.0f},       // no split off subline 2
+      {2, 0, 3, 0.0f},       // column set 2 not computed
+      {2, 1, 0, 0.0f},       // a new entry has none
+  };
+  for (const auto& c : cases) {
+    Start("");
+    handover::Image& b = *block_;
+    b.SetInt("entryIndex", {}, 2);
+    b.SetInt("sublineIndex", {}, static_cast<std::int16_t>(c.subline));
+    b.SetInt("secondColumnFlag", {}, static_cast<std::int16_t>(c.flag));
+    b.SetInt("entryWords", {2, 0}, 7);
+    b.SetInt("entryRecordTable", {7, 2}, static_cast<std::int16_t>(c.status));
+    b.SetReal("FactorMatrix", {2, 2, 12}, 500000.0f);
+    b.SetReal("excessExposure", {}, 123.0f);
+    program_->LoadWorkingEntry();
+    EXPECT_FLOAT_EQ(b.Real("excessExposure"), c.expected) << c.subline << " " << c.flag << " " << c.status;
+  }
+}
+
 TEST_F(RateChainTest, TheHoistClassSplitsAbove100AndItsSecondRateComesOnlyFromTheSecondRating) {
   // 27111 at 150: exposure 100, excess 50 (prompt 108, Enter); F(0, 2) is
   // not set by the split but by the second rating: 5.0 x 1.05 = 5.25.

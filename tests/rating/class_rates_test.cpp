@@ -7,6 +7,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "handover/layout.h"
@@ -464,6 +465,17 @@ TEST_F(ClassMinimumTest, SpecialCodesAndLimitTables) {
     EXPECT_FLOAT_EQ(block_.Real("stepFactor"), c.minimum) << c.code << ' ' << c.subline;
     EXPECT_EQ(block_.Int("entryWords", {kSlot, 22}), c.kind) << c.code << ' ' << c.subline;
     EXPECT_EQ(block_.Int("minimumNotAsked"), c.notAsked) << c.code << ' ' << c.subline;
+  }
+}
+
+TEST_F(ClassMinimumTest, ALimitTableOutside1To3IsError5) {
+  // Table 0 would read the row before limit table 1, another table's.
+  block_.SetReal("workingReals", {0}, 12345);
+  for (auto [subline, premises, products] : {std::tuple{0, 0, 1}, {1, 2, 4}, {2, -1, 1}}) {
+    block_.SetInt("sublineIndex", {}, static_cast<std::int16_t>(subline));
+    block_.SetInt("workingWords", {16}, static_cast<std::int16_t>(premises));
+    block_.SetInt("workingWords", {17}, static_cast<std::int16_t>(products));
+    EXPECT_EQ(ErrorOf([&] { LookUpClassMinimum(block_); }), platform::err::kIllegalFunctionCall) << subline;
   }
 }
 

@@ -85,8 +85,8 @@ class SampleRatingTest : public ::testing::Test {
     Word(9, 1);
     Word(16, 1);
     Word(17, 1);
-    B().SetInt("workingWords", {16}, 1);
-    B().SetInt("workingWords", {17}, 1);
+    // The working set as the pass loads it from the slot.
+    for (int k : {6, 8, 9, 16, 17}) B().SetInt("workingWords", {k}, 1);
   }
   void Word(int k, int v) { B().SetInt("entryWords", {0, k}, static_cast<std::int16_t>(v)); }
   float F(int r, int c) { return B().Real("FactorMatrix", {0, c, r}); }
@@ -491,6 +491,8 @@ TEST_F(SampleRatingTest, StepEightSetsTheProductsTransitionFlagFromClassWord19) 
     Step(8);
     EXPECT_EQ(B().Int("entryWords", {0, 12}), c.after) << c.word19 << " " << c.before;
     EXPECT_FLOAT_EQ(F(7, 0), c.after == 1 ? 1.125f : 1.0f) << c.word19 << " " << c.before;
+    // The ratios' lookup is not the entry's own: its status stays found.
+    EXPECT_EQ(B().Int("workingWords", {6}), 1);
   }
 }
 
