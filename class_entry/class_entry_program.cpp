@@ -15,6 +15,7 @@
 #include "platform/basic_text.h"
 #include "platform/mbf.h"
 #include "rating/class_file.h"
+#include "rating/error_screen.h"
 #include "rating/exit_and_chain.h"
 
 namespace glrate::class_entry {
@@ -30,27 +31,7 @@ constexpr int kActionPrompt = 80;
 constexpr int kFieldMaximum = 2;
 constexpr int kEmptyClassFilePrompt = 58;
 
-constexpr char kCtrlC = '\x03';
-
 }  // namespace
-
-ErrorMessage ErrorMessageFor(int error_number) {
-  switch (error_number) {
-    case platform::err::kDeviceTimeout:
-    case platform::err::kDeviceFault:
-    case platform::err::kOutOfPaper:
-      return {"Printer not ready", 1};
-    case platform::err::kDiskFull:
-      return {"Disk full", 3};
-    case platform::err::kPermissionDenied:
-    case platform::err::kDiskNotReady:
-      return {"Disk not ready", 2};
-    case platform::err::kDiskMediaError:
-      return {"Disk failure", 3};
-    default:
-      return {"Program error", 0};
-  }
-}
 
 ClassEntryProgram::ClassEntryProgram(platform::Machine& machine, handover::Image& block,
                                      const rating::BuildRules& rules)
@@ -188,51 +169,8 @@ void ClassEntryProgram::LeaveClassEntry() {
 }
 
 platform::AfterError ClassEntryProgram::ClassEntryErrorHandler(const platform::RuntimeError& error) {
-  platform::Console& console = machine_.console();
-  handover::IntTable TitleWidth(block_, "TitleWidth");
-  handover::IntTable screenColors(block_, "screenColors");
-  *TitleWidth = 0;
-  if (block_.Int("descriptorPointerOffset") > 0) {
-    std::string title = block_.Text("titleText");
-    std::string scratch = block_.Text("scratchText");
-    block_.SetText("titleText", {}, scratch);
-    block_.SetText("scratchText", {}, title);
-    block_.SetText("titleText", {}, "Error Handler");
-    ShowScreenTitle();
-    title = block_.Text("titleText");
-    scratch = block_.Text("scratchText");
-    block_.SetText("titleText", {}, scratch);
-    block_.SetText("scratchText", {}, title);
-  } else {
-    // Without the screen tables there are no colours either; take the
-    // plain ones so the message can be read.
-    screenColors[0] = 7;
-    screenColors[1] = 15;
-    screenColors[5] = 15;
-    console.Color(screenColors[0], 0);
-    console.Cls();
-  }
-  console.Color(screenColors[0], 0);
-  console.Print("TKD Error code");
-  console.Color(screenColors[1]);
-  console.Print(platform::PrintedNumber(static_cast<float>(error.Number())) + "/" +
-                platform::PrintedNumber(static_cast<float>(error.Line())));
-  console.NewLine();
-  console.Color(screenColors[0]);
-  console.NewLine();
-  const ErrorMessage message = ErrorMessageFor(error.Number());
-  console.Print(message.text);
-  console.NewLine();
-  *TitleWidth = message.errorClass;
-  console.NewLine();
-  console.Print("Press Return to Continue");
-  const std::string key = machine_.keyboard().WaitKey();
-  block_.SetText("replyText", {}, key);
-  if (key.size() == 1 && key[0] == kCtrlC) return platform::AfterError::kEndProgram;
-  console.NewLine();
-  console.Color(screenColors[5]);
-  console.Print("Please Standby");
-  return platform::AfterError::kResume;
+  return rating::ShowErrorScreen(error, "TKD Error code", block_, machine_.console(), machine_.keyboard(),
+                                 [this] { ShowScreenTitle(); });
 }
 
 int RunClassEntryBuild(const rating::BuildRules& rules) {

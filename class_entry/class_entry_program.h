@@ -13,6 +13,7 @@
 #include "platform/runtime_error.h"
 #include "platform/trap.h"
 #include "rating/build_rules.h"
+#include "rating/error_screen.h"
 #include "rating/loss_cost_multiplier.h"
 
 namespace glrate::class_entry {
@@ -47,12 +48,9 @@ struct ProgramStarts {
 };
 
 // The error number's message and the error class the trap leaves in
-// TitleWidth.
-struct ErrorMessage {
-  const char* text;
-  int errorClass;
-};
-ErrorMessage ErrorMessageFor(int error_number);
+// TitleWidth (the one error screen of both programs).
+using rating::ErrorMessage;
+using rating::ErrorMessageFor;
 
 // Words of the program that the rate chain leaves for the class actions: the
 // multiplier's byte position of the entry's class, and -1 when the last

@@ -92,8 +92,14 @@ constexpr Member kEdition18[] = {
     {"entryRuleBits", I, 0x12BA, {5}, 1},  // the group's rule bits and carried values, one per slot
     {"entryCarriedValues", R, 0x12C6, {5, 1}, 2},
     // The exposure above a special protective class's threshold, kept for
-    // the class actions while the entry is re-rated. 76 bytes stay free.
+    // the class actions while the entry is re-rated; what the worksheet
+    // takes from the multiplier file's header at its start, and the group
+    // size it found there. 66 bytes stay free.
     {"excessExposure", R, 0x12F6},
+    {"firstMultiplierRecord", I, 0x12FA},
+    {"rateDevelopmentOption", I, 0x12FC},
+    {"startGroupSize", I, 0x12FE},
+    {"lcmEffectiveDateText", T, 0x1300},
     {"AmountFormats", T, 0x1346, {5}, 1},
     {"recordBuffer", T, 0x135E},
     {"recordView", T, 0x1362},  // the same work file record seen field by field
@@ -280,7 +286,7 @@ constexpr Member kEdition17[] = {
     {"sectionTitles", T, 0x07BE, {17}, 1},
     // Gap 0806..1024: what edition 18 keeps in its regions 1C38, 1034, 1ECE
     // and 3F2C, in that order, with the classification search behind
-    // lastClassRecord; 922 bytes stay free.
+    // lastClassRecord; 912 bytes stay free.
     {"policyDateText", T, 0x0806},
     {"effectiveDateText", T, 0x080A},
     {"coverageNames", T, 0x080E, {9}, 1},
@@ -337,6 +343,10 @@ constexpr Member kEdition17[] = {
     {"entryRuleBits", I, 0x0C4A, {5}, 1},  // the group's rule bits and carried values, one per slot
     {"entryCarriedValues", R, 0x0C56, {5, 1}, 2},
     {"excessExposure", R, 0x0C86},  // as in edition 18, behind the carried values
+    {"firstMultiplierRecord", I, 0x0C8A},  // the worksheet's start, as in edition 18
+    {"rateDevelopmentOption", I, 0x0C8C},
+    {"startGroupSize", I, 0x0C8E},
+    {"lcmEffectiveDateText", T, 0x0C90},
     {"controlWords", I, 0x1024, {20}, 1},
     {"programNames", T, 0x104E, {6}, 1},
     {"fileNames", T, 0x106A, {17}, 1},

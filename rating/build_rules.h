@@ -29,6 +29,13 @@ enum class MagnitudeBasis { kAbsoluteValue, kSignedValue };
 // of the file that is read (0 occurrence, 1 claims-made).
 enum class RateTableRule { kBySubline, kByFile };
 
+// How the worksheet keeps the second rate set's base rate in step with the
+// first after each rating step: from column 0 unless an entered rate of -1
+// or below is held; from column 0 always (CW release 1, whose column-2 rate
+// is only rounded where step 1 rates column 2 itself); or not at all (the
+// older New Jersey program).
+enum class SecondColumnFollow { kUnlessEntered, kAlways, kNone };
+
 struct BuildRules {
   std::string_view ProgramName;
   BuildProgram Program = BuildProgram::kClassEntry;
@@ -90,6 +97,18 @@ struct BuildRules {
   bool ClaimsMadeColumnAlways = false;
   bool SecondRateFromStoredValues = false;
   bool MultiplierNotFoundTrailingBlank = true;
+
+  // The worksheet's rating where the older New Jersey program and the CW
+  // release-1 program depart from the others: the loss-cost reduction rule
+  // (and the entry flags that record it), the second rate set's base rate,
+  // the loss cost that step 1 takes, the transition flag of step 8 (set from
+  // class word 19 of 2 or more instead of 2 or 3) and the rounding of the
+  // rate row.
+  bool LossCostReductionRuleSupported = true;
+  SecondColumnFollow SecondColumnBaseRate = SecondColumnFollow::kUnlessEntered;
+  bool BaseLossCostTakesAnyEnteredLossCost = false;
+  bool TransitionFlagFromWord19AtLeast2 = false;
+  bool RateRowRoundedToThreeDecimals = true;
 };
 
 // The surcharge rate the worksheet passes to its state surcharge line; 0 for
@@ -233,8 +252,10 @@ inline constexpr BuildRules kWs18wv = [] {
   r.ClassRateTable = RateTableRule::kByFile;
   return r;
 }();
+// CW release 1; the HI, NJ, MA, VT and NE class-entry builds hand over to it.
 inline constexpr BuildRules kWs18cw = [] {
   BuildRules r = build_base::Edition18("ws18cw", BuildProgram::kWorksheet);
+  r.SecondColumnBaseRate = SecondColumnFollow::kAlways;
   r.MultiplierNotFoundTrailingBlank = false;
   return r;
 }();
@@ -252,6 +273,11 @@ inline constexpr BuildRules kWs18tx = [] {
 inline constexpr BuildRules kWs17qz = [] {
   BuildRules r = build_base::Edition17("ws17qz", BuildProgram::kWorksheet);
   r.StateSurchargeLine = StateSurcharge::kNewJersey;
+  r.LossCostReductionRuleSupported = false;
+  r.SecondColumnBaseRate = SecondColumnFollow::kNone;
+  r.BaseLossCostTakesAnyEnteredLossCost = true;
+  r.TransitionFlagFromWord19AtLeast2 = true;
+  r.RateRowRoundedToThreeDecimals = false;
   return r;
 }();
 

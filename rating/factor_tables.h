@@ -13,4 +13,7 @@ namespace glrate::rating {
 // An index that leaves factorTables is error 9.
 std::int16_t FactorTableValue(handover::Image& block, int t, int i, int j);
 
+// The number of entries of factor table t: column 0 of its row m.
+std::int16_t FactorTableCount(handover::Image& block, int t);
+
 }  // namespace glrate::rating

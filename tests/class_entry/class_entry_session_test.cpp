@@ -91,6 +91,8 @@ class SampleSessionTest : public SessionFolderTest {
     ASSERT_EQ(LayOutSample(GLRATE_SAMPLE_EXECUTABLE, dir_), 0) << "glrate-sample " << dir_;
     suite_ = Slurp(dir_ / "suite.toml");
     ASSERT_THAT(suite_, HasSubstr("\n\"fileNames(3)\" = \"ws18la\"\n"));
+    // The stand-in takes the place of the worksheet build the sample links.
+    fs::remove(dir_ / "prog" / "ws18la");
     fs::create_symlink(kWorksheetProbe, dir_ / "prog" / "ws18la");
     policyBefore_ = Slurp(policy_);
     status_ = LineStatusRecord(policyBefore_);

@@ -113,6 +113,27 @@ TEST(BuildRulesTest, TheSharedRulesDifferInTheEdition17AndOlderBuilds) {
   }
 }
 
+TEST(BuildRulesTest, TheWorksheetsRatingDiffersInTheOlderNewJerseyAndReleaseOneBuilds) {
+  // Among the worksheet builds: the older New Jersey one has no loss-cost
+  // reduction and no column-2 follow, takes any entered loss cost only with
+  // multipliers, sets the transition flag from class word 19 of 2 or more
+  // and keeps the rate row unrounded; CW release 1 copies column 0's rate
+  // always and ends its not-found message without the blank.
+  for (const std::string& name : kWorksheetBuilds) {
+    const BuildRules& rules = *RulesForBuild(name);
+    const bool qz = name == "ws17qz";
+    EXPECT_EQ(rules.LossCostReductionRuleSupported, !qz) << name;
+    EXPECT_EQ(rules.BaseLossCostTakesAnyEnteredLossCost, qz) << name;
+    EXPECT_EQ(rules.TransitionFlagFromWord19AtLeast2, qz) << name;
+    EXPECT_EQ(rules.RateRowRoundedToThreeDecimals, !qz) << name;
+    const SecondColumnFollow follow = qz               ? SecondColumnFollow::kNone
+                                      : name == "ws18cw" ? SecondColumnFollow::kAlways
+                                                         : SecondColumnFollow::kUnlessEntered;
+    EXPECT_EQ(rules.SecondColumnBaseRate, follow) << name;
+    EXPECT_EQ(rules.MultiplierNotFoundTrailingBlank, name != "ws18cw") << name;
+  }
+}
+
 TEST(BuildRulesTest, LayoutRulesAgreeWithTheBuildsHandOverLayout) {
   for (const BuildRules& rules : AllBuildRules()) {
     const handover::Layout* layout = handover::Layout::ForBuild(rules.ProgramName);

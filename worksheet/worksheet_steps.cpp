@@ -1,0 +1,11 @@
+#include "worksheet/worksheet_steps.h"
+
+namespace glrate::worksheet {
+
+void RecomputePremiums(WorksheetProgram&) {}
+void StartRateReview(WorksheetProgram&) {}
+void CoverageNamesScreen(WorksheetProgram&) {}
+void OutputMenu(WorksheetProgram&) {}
+void SaveResults(WorksheetProgram&) {}
+
+}  // namespace glrate::worksheet
