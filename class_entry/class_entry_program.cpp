@@ -174,27 +174,10 @@ platform::AfterError ClassEntryProgram::ClassEntryErrorHandler(const platform::R
 }
 
 int RunClassEntryBuild(const rating::BuildRules& rules) {
-  const handover::Layout* layout = handover::Layout::ForBuild(rules.ProgramName);
-  if (layout == nullptr) {
-    std::fprintf(stderr, "%.*s: no hand-over layout for this build\n", static_cast<int>(rules.ProgramName.size()),
-                 rules.ProgramName.data());
-    return platform::kExitCannotRun;
-  }
-  std::optional<platform::Machine> machine;
-  try {
-    machine.emplace(rules.ProgramName, platform::HandOverNeed::kRequired);
-  } catch (const platform::ProgramEnd& end) {
-    // The session could not start (its key script will not open).
-    return end.status;
-  }
-  handover::Image block = handover::TakeBlock(*machine, *layout, rules.ProgramName);
-  ClassEntryProgram program(*machine, block, rules);
-  try {
+  return handover::RunBuild(rules.ProgramName, [&](platform::Machine& machine, handover::Image& block) {
+    ClassEntryProgram program(machine, block, rules);
     return program.StartClassEntryProgram();
-  } catch (const platform::ProgramEnd& end) {
-    machine->channels().CloseAll();
-    return end.status;
-  }
+  });
 }
 
 }  // namespace glrate::class_entry

@@ -2,7 +2,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+
+#include "platform/trap.h"
 
 namespace glrate::handover {
 
@@ -19,6 +22,29 @@ Image TakeBlock(platform::Machine& machine, const Layout& layout, std::string_vi
 
 void StartInPlace(platform::Machine& machine, std::string_view program, const Image& block) {
   machine.StartInPlace(program, block.Bytes(), block.EncodePool());
+}
+
+int RunBuild(std::string_view program, const std::function<int(platform::Machine&, Image&)>& run) {
+  const Layout* layout = Layout::ForBuild(program);
+  if (layout == nullptr) {
+    std::fprintf(stderr, "%.*s: no hand-over layout for this build\n", static_cast<int>(program.size()),
+                 program.data());
+    return platform::kExitCannotRun;
+  }
+  std::optional<platform::Machine> machine;
+  try {
+    machine.emplace(program, platform::HandOverNeed::kRequired);
+  } catch (const platform::ProgramEnd& end) {
+    // The session could not start (its key script will not open).
+    return end.status;
+  }
+  Image block = TakeBlock(*machine, *layout, program);
+  try {
+    return run(*machine, block);
+  } catch (const platform::ProgramEnd& end) {
+    machine->channels().CloseAll();
+    return end.status;
+  }
 }
 
 }  // namespace glrate::handover

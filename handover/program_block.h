@@ -1,6 +1,7 @@
 // The block as a program of the system receives it and hands it on.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include "handover/image.h"
@@ -17,5 +18,11 @@ Image TakeBlock(platform::Machine& machine, const Layout& layout, std::string_vi
 // Starts the program in place with the block, the open files and the screen;
 // returns only by raising the error of a start that failed.
 void StartInPlace(platform::Machine& machine, std::string_view program, const Image& block);
+
+// A build's main: the machine (a hand-over required), the block in the
+// build's layout, then the program's run on them. A session that cannot
+// start and a program's end come back as the exit status; the files still
+// open are closed at an end.
+int RunBuild(std::string_view program, const std::function<int(platform::Machine&, Image&)>& run);
 
 }  // namespace glrate::handover

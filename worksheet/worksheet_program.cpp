@@ -165,26 +165,10 @@ rating::MultiplierScreen WorksheetProgram::MultiplierScreen() {
 }
 
 int RunWorksheetBuild(const rating::BuildRules& rules) {
-  const handover::Layout* layout = handover::Layout::ForBuild(rules.ProgramName);
-  if (layout == nullptr) {
-    std::fprintf(stderr, "%.*s: no hand-over layout for this build\n", static_cast<int>(rules.ProgramName.size()),
-                 rules.ProgramName.data());
-    return platform::kExitCannotRun;
-  }
-  std::optional<platform::Machine> machine;
-  try {
-    machine.emplace(rules.ProgramName, platform::HandOverNeed::kRequired);
-  } catch (const platform::ProgramEnd& end) {
-    return end.status;
-  }
-  handover::Image block = handover::TakeBlock(*machine, *layout, rules.ProgramName);
-  WorksheetProgram program(*machine, block, rules);
-  try {
+  return handover::RunBuild(rules.ProgramName, [&](platform::Machine& machine, handover::Image& block) {
+    WorksheetProgram program(machine, block, rules);
     return program.StartWorksheetProgram();
-  } catch (const platform::ProgramEnd& end) {
-    machine->channels().CloseAll();
-    return end.status;
-  }
+  });
 }
 
 }  // namespace glrate::worksheet
