@@ -418,6 +418,41 @@ TEST(RatingPassTest, TheGroupCutKeepsACompanionPairTogether) {
   for (int e = 1; e <= 8; ++e) EXPECT_EQ(f.Stored(e, 16, 0), static_cast<float>(e)) << e;
 }
 
+// Groups of two (groupSize 1): entry 2 with its companion 3 falls in the
+// last slot of the first group, which is cut to entry 1 alone; then 2 and 3,
+// then 4. Premiums 1 to 4 by entry number: subline 0 sums 1 + 2 + 4 = 7.
+TEST(RatingPassTest, TheGroupCutInGroupsOfTwo) {
+  PassFixture f;
+  f.block.SetInt("policyWords", {0}, 1);
+  f.block.SetInt("policyWords", {1}, 1);
+  f.block.SetInt("policyWords", {35}, 1);
+  f.block.SetInt("startGroupSize", {}, 1);
+  f.Store({.entry = 1, .subline = 0, .rate = 1, .exposure = 100, .minimumRate = 1});
+  f.Store({.entry = 2, .subline = 0, .rate = 1, .exposure = 200, .minimumRate = 1, .companionAnswer = 1, .link = 3});
+  f.Store({.entry = 3, .subline = 1, .rate = 1, .exposure = 300, .minimumRate = 1, .link = 2});
+  f.Store({.entry = 4, .subline = 0, .rate = 1, .exposure = 400, .minimumRate = 1});
+  RateClassEntries(f.ctx, f.storage, PassMode::kRecompute);
+  EXPECT_EQ(f.Total(0), 7.0f);
+  EXPECT_EQ(f.Total(4), 3.0f);
+  EXPECT_EQ(f.block.Int("policyWords", {35}), 1);
+}
+
+// The older New Jersey program keeps no change dates, in the entries or the
+// sublines it rates.
+TEST(WorksheetStorageTest, TheOlderNewJerseyProgramStampsNoChangeDates) {
+  for (const rating::BuildRules* rules : {&rating::kWs17qz, &rating::kWs18cw}) {
+    PassFixture f(*rules);
+    f.WritePolicyFile();
+    f.block.SetInt("policyWords", {0}, 1);
+    f.Store({.entry = 1, .subline = 0, .rate = 1, .exposure = 100, .minimumRate = 1});
+    RecomputePremiums(f.ctx, f.storage);
+    SaveResults(f.ctx, f.storage);
+    const bool dates = rules == &rating::kWs18cw;
+    EXPECT_EQ(f.Record(f.RecordOf(1)).substr(213, 6), dates ? "960315" : "OLDDAT") << rules->ProgramName;
+    EXPECT_EQ(f.Record(1).substr(113, 6), dates ? "960315" : "      ") << rules->ProgramName;
+  }
+}
+
 TEST(RatingPassTest, AOneSlotGroupNeverCutsAndRatesEveryEntry) {
   PassFixture f;
   f.block.SetInt("policyWords", {0}, 1);
