@@ -324,7 +324,9 @@ TEST_F(WorksheetProgramTest, AGroupSizeOutsideTheSixSlotsIsRefusedBeforeAnyEntry
     WorksheetProgram& program = Start("<Enter>");
     Run([&] { program.StartWorksheetProgram(); });
     EXPECT_EQ(calls_.empty(), !runs) << size;
-    if (!runs) EXPECT_THAT(Screen(), HasSubstr("TKF Error code 5")) << size;
+    if (!runs) {
+      EXPECT_THAT(Screen(), HasSubstr("TKF Error code 5")) << size;
+    }
   }
 }
 
