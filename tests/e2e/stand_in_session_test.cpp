@@ -187,10 +187,13 @@ TEST_F(E2eStandInTest, AKeptWorkFileIsNeverEmptiedOrReplaced) {
   EXPECT_EQ(Slurp(work_), kept);
   EXPECT_FALSE(fs::exists(report_));
   std::string last = session.LastScreen();
-  EXPECT_THAT(last, HasSubstr("kept, 1280 bytes"));
-  EXPECT_THAT(Words(last), HasSubstr("Not rated: the policy work file " + work_.string() +
-                                     " is kept from an earlier rating (1280 bytes); rating it again is not offered "
-                                     "yet. To rate the policy as new, move that file away or delete it."));
+  EXPECT_THAT(last, HasSubstr("kept, 1280 bytes: rated before, it can be rated again"));
+  EXPECT_THAT(last, HasSubstr("1 - Rate again    (line 1: pending status 0, end byte 0)"));
+  // Its first record is blanks, no policy header: it cannot be reopened.
+  EXPECT_THAT(Words(last), HasSubstr("Not reopened: record 1 of the policy work file " + work_.string() +
+                                     " is no policy header (its code is 8224, not 7000). Removing that file starts "
+                                     "the policy again: a first visit that ended before the worksheet saved leaves "
+                                     "entries without a header."));
 }
 
 // Any end of the class-entry program before its first save leaves the work
