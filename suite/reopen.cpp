@@ -7,7 +7,9 @@
 #include "handover/views.h"
 #include "platform/mbf.h"
 #include "platform/runtime_error.h"
+#include "platform/basic_text.h"
 #include "rating/bits.h"
+#include "rating/policy_records.h"
 #include "rating/step_words.h"
 #include "rating/work_file_records.h"
 
@@ -66,6 +68,13 @@ struct PolicyRecord {
 };
 
 std::string EntryText(int entry) { return "entry " + std::to_string(entry); }
+
+void TrimTexts(handover::Image& block, std::string_view name) {
+  const handover::Member* member = block.layout().Find(name);
+  if (member == nullptr || member->kind != handover::Kind::kText) return;
+  handover::TextTable table(block, name);
+  for (int i = 0; i <= member->upper[0]; ++i) table[i] = platform::RTrim(table[i].Get());
+}
 
 }  // namespace
 
@@ -175,6 +184,37 @@ ReopenedPolicy RebuildBlock(const handover::Image& suite_block, platform::Channe
                                         ", and no class entry record of that subline holds it");
     }
   }
+
+  // The policy's own records, into the tables they keep.
+  rating::PolicyRecordTables tables(block);
+  try {
+    number = rating::kPolicyHeaderRecord;
+    rating::UnpackPolicyHeader(header, tables, rules);
+    for (const PolicyRecord& policy : policy_records) {
+      if (policy.record == 0) continue;
+      number = policy.record;
+      switch (policy.code) {
+        case rating::kPolicyExtraCode:
+          // A layout without the extra record's tables keeps only its number.
+          if (tables.policyExtraWords.Present()) rating::UnpackPolicyExtra(policy.bytes, tables, rules);
+          break;
+        case rating::kCoverageNamesCode:
+          rating::UnpackCoverageNames(policy.bytes, tables, rules);
+          break;
+        case rating::kMemoCode:
+          rating::UnpackMemo(policy.bytes, tables, rules);
+          break;
+      }
+    }
+  } catch (const platform::RuntimeError& error) {
+    return refuse(number, "cannot be read back (error " + std::to_string(error.Number()) + ")");
+  }
+  // The records keep texts blank-filled to their widths; the programs held
+  // them without the blanks, and an empty memo must stay empty.
+  TrimTexts(block, "policyTexts");
+  TrimTexts(block, "coverageNames");
+  TrimTexts(block, "policyExtraTexts");
+  if (tables.memoText.Present()) *tables.memoText = platform::RTrim((*tables.memoText).Get());
 
   handover::IntTable policyWords(block, "policyWords");
   handover::IntTable entryRecordTable(block, "entryRecordTable");

@@ -71,6 +71,60 @@ std::string Header(int last_record, int entry_count, std::vector<int> subline_st
   return record;
 }
 
+
+void Real(std::string& record, int byte, float value) { record.replace(byte - 1, 4, platform::FloatToMbf(value)); }
+void Chars(std::string& record, int byte, const std::string& text) { record.replace(byte - 1, text.size(), text); }
+
+// Distinct values for every stored element, so that a field read from the
+// wrong place shows.
+std::int16_t PolicyWord(int j) { return static_cast<std::int16_t>(100 + j); }
+float TotalValue(int i) { return 1000.5f + static_cast<float>(i); }
+
+// A header with every field filled (policy words j at 26 + 2j, 0..2 and 11 as
+// 2^status with statuses 0, 2, 6 and 1; texts at 114, 120, 126, 132, 138,
+// 146, 151; totals at 161 + 4i; modification factors at 305 + 4i; exclusion
+// factors at 349 + 2i; subline result words at 381 + 18i + 2j; limit choice
+// words (i, j, 8) at 453 + 4i + 2j; first limits table at 469 + 12i + 4j;
+// deductible kinds at 517 + 2i; deductible words 4..6 at 525 + 8i + 2(w - 4)
+// and 2^word 7 at 531 + 8i; deductible factors at 557 + 12i + 4j).
+std::string FullHeader() {
+  std::string record = Blank(7000);
+  Chars(record, 3, "G01POLIC");
+  for (int j = 0; j <= 43; ++j) Word(record, 26 + 2 * j, PolicyWord(j));
+  Word(record, 26 + 0, 1);       // subline 0 status 0 as 2^0
+  Word(record, 26 + 2, 4);       // subline 1 status 2
+  Word(record, 26 + 4, 64);      // subline 2 status 6 (removed)
+  Word(record, 26 + 22, 2);      // policy status 1
+  Word(record, 26 + 18, 30);     // lastRecordNumber
+  Word(record, 16, 30);
+  Word(record, 26 + 66, 7);      // entryCount
+  Word(record, 26 + 70, 5);      // groupSize
+  Chars(record, 114, "261201");
+  Chars(record, 120, "261202");
+  Chars(record, 126, "26");      // a shorter text leaves blanks
+  Chars(record, 132, "ABCDEF");
+  Chars(record, 138, "01011990");
+  Chars(record, 146, "0101 ");
+  Chars(record, 151, "TENCHARS!!");
+  for (int i = 0; i <= 35; ++i) Real(record, 161 + 4 * i, TotalValue(i));
+  for (int i = 0; i <= 10; ++i) Real(record, 305 + 4 * i, 0.5f + 0.125f * static_cast<float>(i));
+  for (int i = 0; i <= 15; ++i) Word(record, 349 + 2 * i, static_cast<std::int16_t>(900 + i));
+  for (int i = 0; i <= 3; ++i) {
+    for (int j = 0; j <= 8; ++j) Word(record, 381 + 18 * i + 2 * j, static_cast<std::int16_t>(10 * i + j));
+    for (int j = 0; j <= 1; ++j) Word(record, 453 + 4 * i + 2 * j, static_cast<std::int16_t>(50 + 2 * i + j));
+    for (int j = 0; j <= 2; ++j) {
+      Real(record, 469 + 12 * i + 4 * j, 1.25f * static_cast<float>(i + 1) + static_cast<float>(j));
+      Real(record, 557 + 12 * i + 4 * j, 0.75f + 0.25f * static_cast<float>(3 * i + j));
+    }
+    Word(record, 517 + 2 * i, static_cast<std::int16_t>(i + 1));
+    Word(record, 525 + 8 * i, static_cast<std::int16_t>(20 + i));
+    Word(record, 527 + 8 * i, static_cast<std::int16_t>(30 + i));
+    Word(record, 529 + 8 * i, static_cast<std::int16_t>(40 + i));
+    Word(record, 531 + 8 * i, static_cast<std::int16_t>(1 << i));  // word 7 = i
+  }
+  return record;
+}
+
 class ReopenTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -142,6 +196,157 @@ TEST_F(ReopenTest, EveryClassEntryGetsItsRowAndTheLineIsFinished) {
   // Everything else is the suite file's.
   EXPECT_EQ(block.Text("promptText", {120}), "kept from the suite file");
   EXPECT_EQ(block.Int("entryWords", {0, 0}), 77);
+}
+
+// Every member the header keeps comes back from it, as worked out above.
+TEST_F(ReopenTest, TheHeaderGivesBackEveryMemberItKeeps) {
+  block_.SetText("policyId", {}, "01");
+  ReopenedPolicy reopened = Rebuild({FullHeader()});
+  ASSERT_TRUE(reopened.block) << reopened.refusal.why;
+  handover::Image& b = *reopened.block;
+  for (int j = 0; j <= 43; ++j) {
+    SCOPED_TRACE("policy word " + std::to_string(j));
+    const std::map<int, int> special{{0, 0}, {1, 2}, {2, 6}, {11, 1}, {9, 30}, {33, 7}, {35, 5}};
+    const auto it = special.find(j);
+    EXPECT_EQ(b.Int("policyWords", {j}), it == special.end() ? PolicyWord(j) : it->second);
+  }
+  const char* texts[] = {"261201", "261202", "26", "ABCDEF", "01011990", "0101", "TENCHARS!!"};
+  for (int i = 0; i <= 6; ++i) EXPECT_EQ(b.Text("policyTexts", {i}), texts[i]) << i;
+  for (int i = 0; i <= 35; ++i) EXPECT_EQ(b.Real("totals", {i}), TotalValue(i)) << i;
+  for (int i = 0; i <= 10; ++i) EXPECT_EQ(b.Real("modificationFactors", {i}), 0.5f + 0.125f * i) << i;
+  for (int i = 0; i <= 15; ++i) EXPECT_EQ(b.Int("exclusionFactors", {i}), 900 + i) << i;
+  for (int i = 0; i <= 3; ++i) {
+    SCOPED_TRACE("row " + std::to_string(i));
+    for (int j = 0; j <= 8; ++j) EXPECT_EQ(b.Int("sublineResultWords", {i, j}), 10 * i + j);
+    for (int j = 0; j <= 1; ++j) EXPECT_EQ(b.Int("limitChoiceWords", {i, j, 8}), 50 + 2 * i + j);
+    for (int j = 0; j <= 2; ++j) {
+      EXPECT_EQ(b.Real("limitFactorsKind1", {i, j}), 1.25f * (i + 1) + j);
+      EXPECT_EQ(b.Real("deductibleFactors", {i, j}), 0.75f + 0.25f * (3 * i + j));
+    }
+    EXPECT_EQ(b.Int("deductibleKind", {i}), i + 1);
+    EXPECT_EQ(b.Int("deductibleWords", {i, 4}), 20 + i);
+    EXPECT_EQ(b.Int("deductibleWords", {i, 5}), 30 + i);
+    EXPECT_EQ(b.Int("deductibleWords", {i, 6}), 40 + i);
+    EXPECT_EQ(b.Int("deductibleWords", {i, 7}), i);
+  }
+  // The header's own name text is not the block's: policyId stays the suite's.
+  EXPECT_EQ(b.Text("policyId"), "01");
+  // Subline 1 is in use (status 2): its walk had ended when the line was left.
+  EXPECT_EQ(b.Int("stepWords", {0}), 1);
+}
+
+// A subline status of 0 is stored as 2^0 = 1 and read back as 0; a policy
+// whose sublines are all unused or removed keeps sublineSetupDone as the
+// suite file has it.
+TEST_F(ReopenTest, SublineStatusesAndTheSetUpWord) {
+  struct Case {
+    std::vector<int> statuses;
+    int setupDone;
+  };
+  for (const Case& c : {Case{{0, 0, 0}, 0}, Case{{6, 7, 0}, 0}, Case{{0, 0, 5}, 1}, Case{{1, 0, 0}, 1}}) {
+    SCOPED_TRACE(std::to_string(c.statuses[0]) + " " + std::to_string(c.statuses[1]) + " " +
+                 std::to_string(c.statuses[2]));
+    ReopenedPolicy reopened = Rebuild({Header(1, 0, c.statuses)});
+    ASSERT_TRUE(reopened.block) << reopened.refusal.why;
+    for (int s = 0; s < 3; ++s) EXPECT_EQ(reopened.block->Int("policyWords", {s}), c.statuses[s]);
+    EXPECT_EQ(reopened.block->Int("stepWords", {0}), c.setupDone);
+  }
+}
+
+// lastRecordNumber: the larger of the header's and the file's record count
+// (a partial last record counts); entryCount: the larger of the header's and
+// the highest entry number found.
+TEST_F(ReopenTest, NoRecordOrEntryOfTheFileIsGivenOutAgain) {
+  struct Case {
+    const char* what;
+    int headerLast, headerCount;
+    std::string tail;  // bytes behind the records below
+    int last, count;
+  };
+  const Case cases[] = {
+      {"records behind the header's last", 3, 1, "", 6, 5},
+      {"a header ahead of the file", 40, 9, "", 40, 9},
+      {"a partial record at the end", 3, 1, std::string(100, 'x'), 7, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Entry 1 at 2-3, then entries 4 and 5 written after the header was.
+    std::vector<std::string> records{Header(c.headerLast, c.headerCount), Entry(1, 0, 2, 0), Text(1, 0, 2),
+                                     Entry(4, 0, 2, 0), Entry(5, 2, 2, 0), Blank(0)};
+    records.back() += c.tail;
+    ReopenedPolicy reopened = Rebuild(records);
+    ASSERT_TRUE(reopened.block) << reopened.refusal.why;
+    EXPECT_EQ(reopened.block->Int("policyWords", {9}), c.last);
+    EXPECT_EQ(reopened.block->Int("policyWords", {33}), c.count);
+  }
+}
+
+// The extra, coverage names and memo records are found by their codes
+// wherever they are; their numbers go into the three words. 7700: 41 words
+// at 3 + 2i, codes as 2^code at 85 + 2i, six texts at 97 + 6i, the 6 x 2
+// table at 133 + 8i + 4j, the 18 x 6 table at 181 + 24i + 4j. 7800: name i
+// at 3 + 52i, amount (j, i) at 43 + 52i + 4j, 2^status at 638. 7900: the memo
+// at 3-242, limitFactorsKind2 (i, j, k) at 243 + 60i + 20j + 4k, 2^status at
+// 638.
+TEST_F(ReopenTest, ThePolicyRecordsAreFoundByTheirCodes) {
+  std::string extra = Blank(7700);
+  for (int i = 0; i <= 40; ++i) Word(extra, 3 + 2 * i, static_cast<std::int16_t>(300 + i));
+  for (int i = 0; i <= 5; ++i) Word(extra, 85 + 2 * i, static_cast<std::int16_t>(1 << (i + 1)));
+  for (int i = 0; i <= 5; ++i) Chars(extra, 97 + 6 * i, "TXT" + std::to_string(i));
+  for (int i = 0; i <= 5; ++i) {
+    for (int j = 0; j <= 1; ++j) Real(extra, 133 + 8 * i + 4 * j, 2.5f * i + j);
+  }
+  for (int i = 0; i <= 17; ++i) {
+    for (int j = 0; j <= 5; ++j) Real(extra, 181 + 24 * i + 4 * j, 0.5f * i + 0.125f * j);
+  }
+  std::string names = Blank(7800);
+  for (int i = 0; i <= 9; ++i) {
+    Chars(names, 3 + 52 * i, "Coverage " + std::to_string(i));
+    for (int j = 0; j <= 2; ++j) Real(names, 43 + 52 * i + 4 * j, 100.0f * i + j);
+  }
+  Word(names, 638, 8);  // status 3
+  std::string memo = Blank(7900);
+  Chars(memo, 3, "A memo of the policy");
+  for (int i = 0; i <= 3; ++i) {
+    for (int j = 0; j <= 2; ++j) {
+      for (int k = 0; k <= 4; ++k) Real(memo, 243 + 60 * i + 20 * j + 4 * k, 1.0f + i + 0.5f * j + 0.25f * k);
+    }
+  }
+  Word(memo, 638, 8);
+  ReopenedPolicy reopened = Rebuild({Header(6, 1), Entry(1, 0, 2, 0), memo, Text(1, 0, 2), names, extra});
+  ASSERT_TRUE(reopened.block) << reopened.refusal.why;
+  handover::Image& b = *reopened.block;
+  EXPECT_EQ(b.Int("memoRecordNumber"), 3);
+  EXPECT_EQ(b.Int("coverageNamesRecordNumber"), 5);
+  EXPECT_EQ(b.Int("policyExtraRecordNumber"), 6);
+  for (int i = 0; i <= 40; ++i) EXPECT_EQ(b.Int("policyExtraWords", {i}), 300 + i) << i;
+  for (int i = 0; i <= 5; ++i) {
+    EXPECT_EQ(b.Int("extraCodes", {i}), i + 1) << i;
+    EXPECT_EQ(b.Text("policyExtraTexts", {i}), "TXT" + std::to_string(i)) << i;
+    for (int j = 0; j <= 1; ++j) EXPECT_EQ(b.Real("policyExtraPairs", {i, j}), 2.5f * i + j);
+  }
+  for (int i = 0; i <= 17; ++i) {
+    for (int j = 0; j <= 5; ++j) EXPECT_EQ(b.Real("policyExtraTable", {i, j}), 0.5f * i + 0.125f * j);
+  }
+  for (int i = 0; i <= 9; ++i) {
+    EXPECT_EQ(b.Text("coverageNames", {i}), "Coverage " + std::to_string(i)) << i;
+    for (int j = 0; j <= 2; ++j) EXPECT_EQ(b.Real("coverageAmounts", {j, i}), 100.0f * i + j);
+  }
+  EXPECT_EQ(b.Int("coverageNamesStatus"), 3);
+  EXPECT_EQ(b.Text("memoText"), "A memo of the policy");
+  for (int i = 0; i <= 3; ++i) {
+    for (int j = 0; j <= 2; ++j) {
+      for (int k = 0; k <= 4; ++k) EXPECT_EQ(b.Real("limitFactorsKind2", {i, j, k}), 1.0f + i + 0.5f * j + 0.25f * k);
+    }
+  }
+  ExpectRows(b, {{1, {2, 0, 1, 0, 4}}});
+
+  // None of them: the three words are 0.
+  reopened = Rebuild({Header(1, 0)});
+  ASSERT_TRUE(reopened.block);
+  for (const char* word : {"memoRecordNumber", "coverageNamesRecordNumber", "policyExtraRecordNumber"}) {
+    EXPECT_EQ(reopened.block->Int(word), 0) << word;
+  }
 }
 
 // A work file that cannot be trusted is not reopened; which record and why.
