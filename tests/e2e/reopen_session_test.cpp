@@ -1,10 +1,12 @@
 // A policy rated, kept and reopened, across real program starts: the sample
 // suite's glrate-suite starts a probe in place of the class-entry build
 // (programs/reopenprobe.cpp), which stores class entries through the
-// class-entry program's storage, saves the policy records as the worksheet's
-// save does, and ends the line's rating; glrate-suite, started again by
-// name, offers to rate the policy again beside the line's status, and
-// reopens it; the probe, started on the rebuilt block, writes what it got.
+// class-entry program's storage; the worksheet program (or the probe itself)
+// saves the policy records; the probe stores one more entry and ends the
+// line's rating; glrate-suite, started again by name, offers to rate the
+// policy again beside the line's status, and reopens it; the probe, started
+// on the rebuilt block, writes what it got, to be compared member by member
+// with what the first run left.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -36,7 +38,7 @@ std::map<std::string, std::string> Members(const std::string& text) {
   return members;
 }
 
-class ReopenSessionTest : public ::testing::Test {
+class ReopenSessionBase : public ::testing::Test {
  protected:
   void SetUp() override {
     static int serial = 0;
@@ -59,11 +61,21 @@ class ReopenSessionTest : public ::testing::Test {
 // coverage names, memo), then the header at record 1 with lastRecordNumber
 // 22 and entryCount 9, then entry 10 at records 23 and 24: 24 records, one
 // entry and two records that the header does not know.
-TEST_F(ReopenSessionTest, AKeptPolicyIsReopenedWithEveryMemberItsRecordsKeep) {
+// The records are saved either by the worksheet program (ws18la of the
+// sample, started in place and starting the probe again) or by the probe
+// itself, in the same order.
+class ReopenSessionTest : public ReopenSessionBase, public ::testing::WithParamInterface<bool> {};
+INSTANTIATE_TEST_SUITE_P(SavedBy, ReopenSessionTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "TheWorksheet" : "TheProbe";
+                         });
+
+TEST_P(ReopenSessionTest, AKeptPolicyIsReopenedWithEveryMemberItsRecordsKeep) {
+  std::map<std::string, std::string> env{{"GLRATE_PROBE_DIR", dir_.string()}};
+  if (GetParam()) env["GLRATE_PROBE_WORKSHEET"] = "1";
   // 1: rate the new policy; the probe ends the line and glrate-suite comes
   // back; 1: rate it again.
-  Session session = RunSession(dir_, (dir_ / "prog" / "glrate-suite").string(), {"suite.toml"}, "11",
-                               {{"GLRATE_PROBE_DIR", dir_.string()}});
+  Session session = RunSession(dir_, (dir_ / "prog" / "glrate-suite").string(), {"suite.toml"}, "11", env);
   EXPECT_EQ(session.status, 0) << session.errors;
   ASSERT_TRUE(fs::exists(dir_ / "first")) << session.errors;
   ASSERT_TRUE(fs::exists(dir_ / "second")) << session.errors;
@@ -106,6 +118,9 @@ TEST_F(ReopenSessionTest, AKeptPolicyIsReopenedWithEveryMemberItsRecordsKeep) {
   EXPECT_EQ(second.at("entryRecordTable(6,2)"), "6");
   EXPECT_EQ(second.at("entryRecordTable(10,0)"), "23");
   EXPECT_EQ(second.at("entryRecordTable(10,4)"), "24");
+  // The worksheet's save gives subline 0 (status 2) the sample's date,
+  // "011595", as its change date; the probe's keeps the one it was given.
+  EXPECT_EQ(second.at("policyTexts(0)"), GetParam() ? "[011595]" : "[011526]");
   // What the reopening sets for the finished-line path.
   EXPECT_EQ(second.at("lineStatus(0,1)"), "1");
   EXPECT_EQ(second.at("actionLevel"), "0");

@@ -2,18 +2,20 @@
 // that is rated, kept and reopened.
 //
 // First visit (the line not finished, lineStatus (0, L) 0): it gives every
-// member that the work file's records keep a value of its own, stores
+// member that the work file's records keep a value of its own and stores
 // GLRATE_PROBE_ENTRIES class entries (default 9: odd ones on subline 0 with
 // the next even one as companion on subline 1, every third on subline 2)
-// through the class-entry program's storage, saves the policy records as the
-// worksheet's save does (extra, coverage names and memo records at new record
-// numbers, then the header at record 1), stores one more entry after that
-// header (a save whose switch failed), writes those members to
-// GLRATE_PROBE_DIR/first and ends the line's rating.
+// through the class-entry program's storage. With GLRATE_PROBE_WORKSHEET set
+// it then goes to the worksheet program, which saves the policy records and
+// starts the probe again; otherwise it saves them itself as the worksheet's
+// save does (extra, coverage names and memo records at new record numbers,
+// then the header at record 1). Either way it then stores one more entry
+// after that header (as a switch that failed after a save leaves it), writes
+// those members to GLRATE_PROBE_DIR/first and ends the line's rating.
 //
 // Reopened (lineStatus (0, L) not 0): it writes the same members, the words
-// the reopening sets and the screen it was started on to GLRATE_PROBE_DIR/second
-// and ends.
+// the reopening sets and the screen it was started on to
+// GLRATE_PROBE_DIR/second and ends.
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -206,18 +208,30 @@ int Probe() {
     return 0;
   }
 
-  const int entries = std::stoi(Getenv("GLRATE_PROBE_ENTRIES", "9"));
   const int status = program.trap().Run([&] {
-    FillKept(block);
-    for (int e = 1; e <= entries; ++e) {
-      // Entries 1, 4, 7 ... lead a companion pair on sublines 0 and 1; every
-      // third entry is on subline 2. Statuses run through 1 to 6.
-      const int place = (e - 1) % 3;
-      const int subline = place == 0 ? 0 : place == 1 ? 1 : 2;
-      const int link = place == 0 && e < entries ? e + 1 : place == 1 ? e - 1 : 0;
-      StoreEntry(program, block, subline, link, 1 + (e - 1) % 6);
+    if (Getenv("GLRATE_PROBE_VISIT", "") != "back") {
+      FillKept(block);
+      const int entries = std::stoi(Getenv("GLRATE_PROBE_ENTRIES", "9"));
+      for (int e = 1; e <= entries; ++e) {
+        // Entries 1, 4, 7 ... lead a companion pair on sublines 0 and 1;
+        // every third entry is on subline 2. Statuses run through 1 to 6.
+        const int place = (e - 1) % 3;
+        const int subline = place == 0 ? 0 : place == 1 ? 1 : 2;
+        const int link = place == 0 && e < entries ? e + 1 : place == 1 ? e - 1 : 0;
+        StoreEntry(program, block, subline, link, 1 + (e - 1) % 6);
+      }
+      if (!Getenv("GLRATE_PROBE_WORKSHEET", "").empty()) {
+        // The worksheet saves the policy's records and hands back; it
+        // rates nothing (these entries are no classes of the sample).
+        handover::IntTable stepWords(block, "stepWords");
+        stepWords[42] = 0;  // recomputeFlag
+        stepWords[43] = 0;  // outputMenuFlag
+        stepWords[86] = 1;  // policyExtraFlag
+        ::setenv("GLRATE_PROBE_VISIT", "back", 1);
+        program.LeaveBy(&class_entry::ClassEntryProgram::ChainToWorksheet);
+      }
+      SavePolicyRecords(block, machine.channels());
     }
-    SavePolicyRecords(block, machine.channels());
     StoreEntry(program, block, 2, 0, 4);
     std::ofstream out(dir + "/first");
     Dump(block, out);
