@@ -39,7 +39,7 @@ inline void Patch(std::string& record, int byte, std::string_view bytes) {
 // One entry as the class-entry program stores it: factors of column 0 and
 // column 1 that the premium chain multiplies out to rate x exposure / 100
 // (premium-base code 4) and to the minimum rate, and a prior premium.
-struct EntrySpec {
+struct StoredEntry {
   int entry = 0;
   int subline = 0;
   int status = 1;
@@ -92,7 +92,7 @@ class PassFixture {
 
   // Writes the entry through the shared storage (no change date of its own)
   // and leaves slot 0 empty again.
-  void Store(const EntrySpec& e) {
+  void Store(const StoredEntry& e) {
     handover::IntTable w(block, "entryWords");
     handover::RealTable f(block, "FactorMatrix");
     block.SetInt("entryIndex", {}, 0);

@@ -404,10 +404,10 @@ TEST(RatingPassTest, TheGroupCutKeepsACompanionPairTogether) {
   f.block.SetInt("policyWords", {0}, 1);
   f.block.SetInt("policyWords", {1}, 1);
   for (int e = 1; e <= 8; ++e) {
-    EntrySpec spec{.entry = e, .subline = e == 7 ? 1 : 0, .rate = 1, .exposure = 100.0f * e, .minimumRate = 1};
-    if (e == 6) spec.companionAnswer = 1, spec.link = 7;
-    if (e == 7) spec.link = 6;
-    f.Store(spec);
+    StoredEntry stored{.entry = e, .subline = e == 7 ? 1 : 0, .rate = 1, .exposure = 100.0f * e, .minimumRate = 1};
+    if (e == 6) stored.companionAnswer = 1, stored.link = 7;
+    if (e == 7) stored.link = 6;
+    f.Store(stored);
   }
   RateClassEntries(f.ctx, f.storage, PassMode::kRecompute);
   // Every entry priced once: subline 0 sums 1+2+3+4+5+6+8 = 29, subline 1 7.
