@@ -39,9 +39,9 @@ void PutLeft(std::string& record, int byte, int width, std::string_view text) {
 class RecordView {
  public:
   explicit RecordView(std::string_view record) {
-    bytes_.fill(0);
-    std::memcpy(bytes_.data(), record.data(),
-                record.size() < bytes_.size() ? record.size() : bytes_.size());
+    const std::size_t kept = record.size() < bytes_.size() ? record.size() : bytes_.size();
+    std::memcpy(bytes_.data(), record.data(), kept);
+    std::memset(bytes_.data() + kept, 0, bytes_.size() - kept);
   }
   std::int16_t Word(int byte) const { return platform::ReadLe16(&bytes_[byte - 1]); }
   float Real(int byte) const { return platform::MbfToFloat(&bytes_[byte - 1]); }
@@ -92,7 +92,13 @@ constexpr int kTextMarkByte = 194;
 
 std::string BlankWorkRecord() { return std::string(kWorkRecordLength, ' '); }
 
-std::int16_t RecordCodeOf(std::string_view record) { return RecordView(record).Word(1); }
+std::int16_t RecordCodeOf(std::string_view record) {
+  // Only the two code bytes, NUL-padded: the reopening of a policy asks this
+  // of every record of its file.
+  unsigned char code[2] = {0, 0};
+  std::memcpy(code, record.data(), record.size() < sizeof code ? record.size() : sizeof code);
+  return platform::ReadLe16(code);
+}
 
 void PutRecordFlag(std::string& record, std::int16_t record_flag_word) {
   EnsureLength(record);

@@ -10,6 +10,7 @@
 
 #include "platform/machine.h"
 #include "platform/trap.h"
+#include "rating/build_rules.h"
 #include "suite/stand_in.h"
 #include "suite/suite_file.h"
 
@@ -50,13 +51,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", bad.what());
     return glrate::platform::kExitCannotRun;
   }
+  // The records of a kept policy are read by the rules of the build that
+  // wrote them.
+  const glrate::rating::BuildRules* rules = glrate::rating::RulesForBuild(suite->Build());
+  if (rules == nullptr) {
+    std::fprintf(stderr, "%s: build %s: no rules of that build\n", path.c_str(), suite->Build().c_str());
+    return glrate::platform::kExitCannotRun;
+  }
   ::setenv(kSuiteEnvironment, path.c_str(), 1);
 
   // A session that cannot start (a key script that will not open) ends the
   // same way as one that ran out: with its status, not an abort.
   try {
     glrate::platform::Machine machine("glrate-suite", glrate::platform::HandOverNeed::kNone);
-    return glrate::suite::StandIn(machine, *suite).Run();
+    return glrate::suite::StandIn(machine, *suite, *rules).Run();
   } catch (const glrate::platform::ProgramEnd& end) {
     return end.status;
   }

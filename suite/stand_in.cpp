@@ -15,6 +15,7 @@
 #include "platform/runtime_error.h"
 #include "platform/trap.h"
 #include "suite/policy_file.h"
+#include "suite/reopen.h"
 
 namespace glrate::suite {
 
@@ -43,7 +44,7 @@ constexpr int kTitleRow = 1;
 constexpr int kFirstFieldRow = 3;
 constexpr int kValueColumn = 20;
 constexpr int kMenuRow = 20;
-constexpr int kFirstMessageRow = 23;
+constexpr int kFirstMessageRow = 22;
 constexpr int kLastMessageRow = 25;
 constexpr int kLineColumnWidth = 5;
 constexpr unsigned char kHorizontalLine = 196;
@@ -185,7 +186,8 @@ void StandIn::Draw() {
         break;
       case FileAt::kFile:
         Put(console, row++, kValueColumn, kNormal,
-            at.size == 0 ? "empty: a new policy" : "kept, " + std::to_string(at.size) + " bytes");
+            at.size == 0 ? "empty: a new policy"
+                         : "kept, " + std::to_string(at.size) + " bytes: rated before, it can be rated again");
         break;
       case FileAt::kNotAFile:
         Put(console, row++, kValueColumn, kWarning, at.what + ": this policy cannot be rated");
@@ -193,10 +195,17 @@ void StandIn::Draw() {
     }
   }
   Field(console, row++, "Policy file", platform::RTrim(Text(block, "policyFileName")));
-  DrawPolicyFile(row + 1);
+  const PolicyFile policy_file = ReadPolicyFile();
+  DrawPolicyFile(row + 1, policy_file);
 
   Put(console, kMenuRow, 2, kBright, "1");
-  Put(console, kMenuRow, 4, kNormal, "- Rate this policy");
+  if (!KeptWorkFile()) {
+    Put(console, kMenuRow, 4, kNormal, "- Rate this policy");
+  } else {
+    // A line rated before is offered beside what the policy file says of it.
+    Put(console, kMenuRow, 4, kNormal, "- Rate again");
+    Put(console, kMenuRow, kValueColumn, kValue, LineStatusText(policy_file));
+  }
   Put(console, kMenuRow + 1, 2, kBright, "2");
   Put(console, kMenuRow + 1, 4, kNormal, "- Quit");
 }
@@ -223,9 +232,26 @@ StandIn::PolicyFile StandIn::ReadPolicyFile() {
   return file;
 }
 
-void StandIn::DrawPolicyFile(int row) {
+bool StandIn::KeptWorkFile() {
+  const std::string work = platform::RTrim(Text(suite_.Block(), "workFileName"));
+  if (work.empty()) return false;
+  const FileAt at = Look(work);
+  return at.kind == FileAt::kFile && at.size != 0;
+}
+
+std::string StandIn::LineStatusText(const PolicyFile& file) {
+  const std::optional<int> line = Integer(suite_.Block(), "controlWords", {kLineOfBusinessWord});
+  if (!line || *line < policy::kFirstLine || *line > policy::kLastLine) return "(no line of business 1 to 11)";
+  const std::string name = "line " + std::to_string(*line);
+  if (file.problem != PolicyFile::kNone) return "(" + name + ": no policy file to tell its status)";
+  if (!file.outcome.lineStatus) return "(" + name + ": no line status record)";
+  const policy::Record& status = *file.outcome.lineStatus;
+  return "(" + name + ": pending status " + std::to_string(status.Byte(policy::PendingStatusByte(*line))) +
+         ", end byte " + std::to_string(status.Byte(policy::LineEndedByte(*line))) + ")";
+}
+
+void StandIn::DrawPolicyFile(int row, const PolicyFile& file) {
   Console& console = machine_.console();
-  const PolicyFile file = ReadPolicyFile();
   switch (file.problem) {
     case PolicyFile::kNone:
       break;
@@ -283,15 +309,12 @@ std::string StandIn::Rate() {
   // A work file that holds no record is what every end of the class-entry
   // program before its first save leaves; the policy is as new as before.
   const FileAt work_at = Look(work);
+  // One that holds records is a line rated before, and is reopened.
+  const bool kept = work_at.kind == FileAt::kFile && work_at.size != 0;
   switch (work_at.kind) {
     case FileAt::kMissing:
-      break;
     case FileAt::kFile:
-      if (work_at.size == 0) break;
-      return "Not rated: the policy work file " + work + " is kept from an earlier rating (" +
-             std::to_string(work_at.size) +
-             " bytes); rating it again is not offered yet. To rate the policy as new, move that file away or "
-             "delete it.";
+      break;
     case FileAt::kNotAFile:
       return "Not rated: the policy work file " + work + " " + work_at.what +
              ". Correct workFileName in the suite file.";
@@ -330,7 +353,7 @@ std::string StandIn::Rate() {
              ". Correct multiplierFile in the suite file.";
     }
   }
-  if (block.layout().Find("policyWords") != nullptr) {
+  if (!kept && block.layout().Find("policyWords") != nullptr) {
     if (!suite_.Sets("policyWords", {kLastRecordNumberWord})) {
       block.SetInt("policyWords", {kLastRecordNumberWord}, kNewLastRecordNumber);
     }
@@ -341,6 +364,7 @@ std::string StandIn::Rate() {
   std::error_code ignored;
   const fs::path here = fs::current_path(ignored);
   bool created = false;
+  std::string reopened_message;
   std::string step = "cannot create the policy work file " + work;
   try {
     if (work_at.kind == FileAt::kMissing) {
@@ -351,10 +375,22 @@ std::string StandIn::Rate() {
       step = "cannot open the policy work file " + work;
       channels.OpenRandom(platform::kWorkFileChannel, work, kWorkFileRecordLength, platform::Access::kReadWrite,
                           platform::Missing::kError);
-      // Written to since it was looked at: it is kept, and never rated over.
-      if (channels.Length(platform::kWorkFileChannel) != 0) {
+      if (!kept && channels.Length(platform::kWorkFileChannel) != 0) {
+        // Written to since it was looked at: it is kept, and never rated over.
         channels.Close(platform::kWorkFileChannel);
         return "Not rated: the policy work file " + work + " is no longer empty.";
+      }
+      if (kept) {
+        step = "cannot read the policy work file " + work;
+        ReopenedPolicy reopened = RebuildBlock(suite_.Block(), channels, platform::kWorkFileChannel, rules_);
+        if (!reopened.block) {
+          channels.Close(platform::kWorkFileChannel);
+          return RefusalMessage(reopened.refusal, work);
+        }
+        block = std::move(*reopened.block);
+        reopened_message = "Reopened the policy " + platform::RTrim(Text(block, "policyId")) + " from " + work +
+                           ": " + std::to_string(reopened.entries) +
+                           (reopened.entries == 1 ? " class entry." : " class entries.");
       }
     }
     if (multipliers) {
@@ -371,6 +407,9 @@ std::string StandIn::Rate() {
     }
     std::string program = platform::Trim(Text(block, "fileNames", {kClassEntryProgram}));
     step = "cannot start " + program;
+    // The class-entry program starts on this screen; it tells what it was
+    // given until the program draws its own.
+    if (!reopened_message.empty()) ShowMessage(reopened_message);
     handover::StartInPlace(machine_, program, block);
   } catch (const platform::RuntimeError& error) {
     step += ErrorNumber(error);

@@ -2,12 +2,14 @@
 // rating programs need one. It shows what the policy file says of the lines
 // rated so far, and rates the policy of its suite file: it opens the policy
 // work file and the loss cost multiplier file and starts the class-entry
-// program in place with the block the suite file describes.
+// program in place with the block the suite file describes, or, for a line
+// rated before, with the block rebuilt from the work file's records.
 #pragma once
 
 #include <string>
 
 #include "platform/machine.h"
+#include "rating/build_rules.h"
 #include "suite/policy_file.h"
 #include "suite/suite_file.h"
 
@@ -18,7 +20,8 @@ inline constexpr int kMultiplierRecordLength = 384;
 
 class StandIn {
  public:
-  StandIn(platform::Machine& machine, const SuiteFile& suite) : machine_(machine), suite_(suite) {}
+  StandIn(platform::Machine& machine, const SuiteFile& suite, const rating::BuildRules& rules)
+      : machine_(machine), suite_(suite), rules_(rules) {}
 
   // The menu, until the user quits; the exit status.
   int Run();
@@ -35,7 +38,11 @@ class StandIn {
 
   void Draw();
   PolicyFile ReadPolicyFile();
-  void DrawPolicyFile(int row);
+  void DrawPolicyFile(int row, const PolicyFile& file);
+  // Whether the work file holds anything: a line rated before.
+  bool KeptWorkFile();
+  // The line's status bytes in the policy file, beside the offer to rate again.
+  std::string LineStatusText(const PolicyFile& file);
   void ShowMessage(const std::string& message);
   // Returns only when the class-entry program could not be started, with
   // what to tell the user.
@@ -43,6 +50,7 @@ class StandIn {
 
   platform::Machine& machine_;
   const SuiteFile& suite_;
+  const rating::BuildRules& rules_;
 };
 
 }  // namespace glrate::suite

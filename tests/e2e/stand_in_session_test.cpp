@@ -187,10 +187,49 @@ TEST_F(E2eStandInTest, AKeptWorkFileIsNeverEmptiedOrReplaced) {
   EXPECT_EQ(Slurp(work_), kept);
   EXPECT_FALSE(fs::exists(report_));
   std::string last = session.LastScreen();
-  EXPECT_THAT(last, HasSubstr("kept, 1280 bytes"));
-  EXPECT_THAT(Words(last), HasSubstr("Not rated: the policy work file " + work_.string() +
-                                     " is kept from an earlier rating (1280 bytes); rating it again is not offered "
-                                     "yet. To rate the policy as new, move that file away or delete it."));
+  EXPECT_THAT(last, HasSubstr("kept, 1280 bytes: rated before, it can be rated again"));
+  EXPECT_THAT(last, HasSubstr("1 - Rate again    (line 1: pending status 0, end byte 0)"));
+  // Its first record is blanks, no policy header: it cannot be reopened.
+  EXPECT_THAT(Words(last), HasSubstr("Not reopened: record 1 of the policy work file " + work_.string() +
+                                     " is no policy header (its code is 8224, not 7000). Removing that file starts "
+                                     "the policy again: a first visit that ended before the worksheet saved leaves "
+                                     "entries without a header."));
+}
+
+// A work file whose first record is a policy header is reopened: channel 2
+// is the kept file, open for reading and writing and not cut short; a start
+// that fails leaves it as it was.
+TEST_F(E2eStandInTest, AKeptPolicyIsReopenedOnItsOwnFileAndKeptWhenTheStartFails) {
+  // Record 1: code 7000 (bytes 1-2 0x58 0x1B), lastRecordNumber 0 at 16-17
+  // and 44-45 (the rest blanks, as the worksheet blanks its buffer); record
+  // 2 a deleted record. Two records: lastRecordNumber becomes 2.
+  std::string header(640, ' ');
+  header.replace(0, 2, platform::Le16(7000));
+  for (int j = 0; j <= 43; ++j) header.replace(25 + 2 * j, 2, platform::Le16(0));
+  header.replace(25, 2, platform::Le16(1));  // subline statuses 0: 2^0
+  header.replace(27, 2, platform::Le16(1));
+  header.replace(29, 2, platform::Le16(1));
+  header.replace(47, 2, platform::Le16(1));  // policy status 0
+  header.replace(15, 2, platform::Le16(0));
+  std::string deleted(640, ' ');
+  deleted.replace(0, 2, platform::Le16(0));
+  const std::string kept = header + deleted;
+  Spit(work_, kept);
+  WriteSuite();
+  WriteNewPolicy();
+
+  Session session = Run("12");
+  EXPECT_EQ(session.status, 0) << session.errors;
+  EXPECT_THAT(session.LastScreen(), HasSubstr("cannot start ce18la (error 53)"));
+  EXPECT_EQ(Slurp(work_), kept);
+
+  LinkProbe();
+  session = Run("1");
+  EXPECT_EQ(session.status, 0) << session.errors;
+  std::string report = Slurp(report_);
+  EXPECT_THAT(report, HasSubstr("lastRecordNumber 2\n"));
+  EXPECT_THAT(report, HasSubstr("channel 2 640 read-write 1280 " + Hex(header) + "\n"));
+  EXPECT_EQ(Slurp(work_), kept);
 }
 
 // Any end of the class-entry program before its first save leaves the work

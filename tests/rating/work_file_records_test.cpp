@@ -443,6 +443,7 @@ TEST(RecordFrameTest, DeletedRecordAndFlag) {
   EXPECT_EQ(RecordCodeOf(expected), 0);
   EXPECT_EQ(RecordCodeOf("\x58\x1B"), 7000);
   EXPECT_EQ(RecordCodeOf(""), 0);
+  EXPECT_EQ(RecordCodeOf("\x58"), 0x58);  // a one-byte record: its high byte reads as NUL
 }
 
 // An entry as the round trip sets it; the description is rebuilt from both
