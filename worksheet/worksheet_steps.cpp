@@ -5,7 +5,6 @@ namespace glrate::worksheet {
 void RecomputePremiums(WorksheetProgram&) {}
 void StartRateReview(WorksheetProgram&) {}
 void CoverageNamesScreen(WorksheetProgram&) {}
-void OutputMenu(WorksheetProgram&) {}
 void SaveResults(WorksheetProgram&) {}
 
 }  // namespace glrate::worksheet

@@ -110,7 +110,8 @@ TEST_F(SampleWorksheetSessionTest, F3AtTheActionPromptRunsTheWorksheetWhichHands
     ASSERT_EQ(fs::canonical(dir_ / "prog" / pair.worksheet),
               fs::canonical(std::string(GLRATE_WORKSHEET_BUILD_DIR "/") + pair.worksheet));
     UsePair(pair);
-    Session session = Run("1<F3>", pair.classEntry);
+    // F2 leaves the output menu.
+    Session session = Run("1<F3><F2>", pair.classEntry);
     EXPECT_EQ(session.status, 0) << session.errors;
     // The sample's line 1 has multipliers from record 2 on; both files came
     // back open, and the flags the class-entry program set are cleared.
@@ -128,7 +129,7 @@ TEST_F(SampleWorksheetSessionTest, AFailureInTheWorksheetIsReportedAndTheRunGoes
   // sequence runs and hands back.
   UsePair(kEdition18Pairs[0]);
   LinkWorksheet("ws18la", "read:1:72");
-  Session session = Run("1<F3><Enter>", "ce18la");
+  Session session = Run("1<F3><Enter><F2>", "ce18la");
   EXPECT_EQ(session.status, 0) << session.errors;
   const std::string words = Words(session.screens);
   EXPECT_THAT(words, HasSubstr("TKF Error code 72 /"));
