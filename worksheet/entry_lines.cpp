@@ -11,6 +11,7 @@
 #include "rating/justify.h"
 #include "rating/rounding.h"
 #include "rating/table_helpers.h"
+#include "worksheet/rating_pass.h"
 #include "worksheet/worksheet_output.h"
 #include "worksheet/worksheet_words.h"
 
@@ -87,8 +88,7 @@ std::string DevelopmentNumber(float value, int decimals) {
 std::string RateDevelopmentValue(float value) { return DevelopmentNumber(value, 2); }
 std::string RateDevelopmentMultiplier(float value) { return DevelopmentNumber(value, 3); }
 
-void PrintClassEntries(WorksheetProgram& program) {
-  WorksheetOutput out(program);
+void PrintClassEntries(WorksheetOutput& out) {
   handover::Image& b = out.block();
   const int last = b.Int("policyWords", {policy_word::groupSize});
   for (int slot = 0; slot <= last; ++slot) {
@@ -305,6 +305,12 @@ void PrintFactorLines(WorksheetOutput& out, int slot) {
   out.Line();
 }
 
-void ListClassEntries(WorksheetProgram& program) { PrintClassEntries(program); }
+void ListClassEntries(WorksheetOutput& out) {
+  if (out.storage() == nullptr) {
+    PrintClassEntries(out);
+    return;
+  }
+  RateClassEntries(out.rating(), *out.storage(), PassMode::kPrint);
+}
 
 }  // namespace glrate::worksheet

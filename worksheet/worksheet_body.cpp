@@ -157,7 +157,7 @@ void PrintSublineBlock(WorksheetOutput& out) {
     PrintLimitLines(out, s);
     PrintDeductibleLine(out, s);
   }
-  ListClassEntries(out.program());
+  ListClassEntries(out);
 }
 
 void PrintLimitLines(WorksheetOutput& out, int s) {

@@ -10,6 +10,7 @@
 #include "rating/paged_listing.h"
 #include "screen/screen_call_block.h"
 #include "screen/screen_field.h"
+#include "worksheet/subline_totals.h"
 #include "worksheet/worksheet_words.h"
 
 namespace glrate::worksheet {
@@ -36,24 +37,21 @@ constexpr int kTitleRow = 5;
 constexpr std::string_view kLineOfBusinessText = "GL";
 constexpr std::string_view kStandbyText = "Please Standby";
 
-void CallScreenDriver(WorksheetProgram& program, int prompt, int f2Line) {
-  handover::Image& block = program.block();
+void CallScreenDriver(handover::Image& block, platform::Machine& machine, int prompt, int f2Line) {
   block.SetInt("promptNumber", {}, static_cast<std::int16_t>(prompt));
   block.SetInt("F2Line", {}, static_cast<std::int16_t>(f2Line));
   screen::ScreenCallBlock call(block);
-  screen::ScreenField(call, program.machine());
+  screen::ScreenField(call, machine);
 }
 
 bool ReplyIs(handover::Image& block, std::string_view code) {
   return block.Text("replyText") == block.Text(code);
 }
 
-// The policy totals the menu shows and prints.
-void ComputeTotalsForOutput(WorksheetProgram&) {}
-
 }  // namespace
 
-WorksheetOutput::WorksheetOutput(WorksheetProgram& program) : program_(program), block_(program.block()) {}
+WorksheetOutput::WorksheetOutput(RatingContext& ctx, WorksheetStorage* storage)
+    : ctx_(ctx), storage_(storage), block_(ctx.block) {}
 
 void WorksheetOutput::Reserve(int lines) {
   block_.SetInt("blockLines", {}, static_cast<std::int16_t>(lines));
@@ -83,7 +81,7 @@ void WorksheetOutput::PageBreak() {
                                      block_.Int("optionWords", {kPageLengthOption}),
                                      block_.Int("screenColors", {kPauseColour}),
                                      kOutputChannel};
-  platform::Machine& machine = program_.machine();
+  platform::Machine& machine = *ctx_.machine;
   rating::ListingMachine listing{machine.channels(), machine.console(), machine.keyboard()};
   rating::ReserveLines(args, listing);
   block_.SetInt("blockLines", {}, static_cast<std::int16_t>(words.lines));
@@ -102,22 +100,22 @@ void WorksheetOutput::Device(int k) {
 
 void WorksheetOutput::Colour(int k) {
   if (block_.Int("controlWords", {kOutputChoiceWord}) != kScreenOutput) return;
-  program_.machine().console().Color(block_.Int("screenColors", {k}));
+  ctx_.machine->console().Color(block_.Int("screenColors", {k}));
 }
 
 void OutputMenu(WorksheetProgram& program) {
   handover::Image& block = program.block();
-  ComputeTotalsForOutput(program);
+  ComputePolicyTotals(program.rating());
   if (block.Int("controlWords", {control_word::runMode}) != kInteractiveRunMode) {
     block.SetInt("controlWords", {kOutputChoiceWord}, block.Int("controlWords", {kPresetOutputChoice}));
     PrintWorksheet(program);
     return;
   }
   for (;;) {
-    ComputeTotalsForOutput(program);
+    ComputePolicyTotals(program.rating());
     if (block.Int("controlWords", {kOutputChoiceWord}) == 0) block.SetInt("controlWords", {kOutputChoiceWord}, 1);
     program.ShowScreenTitle();
-    CallScreenDriver(program, kOutputMenuPrompt, kDoneLine);
+    CallScreenDriver(block, program.machine(), kOutputMenuPrompt, kDoneLine);
     if (ReplyIs(block, "replyCodeF1") || ReplyIs(block, "replyCodeF2")) return;
     const int choice = block.Int("controlWords", {kOutputChoiceWord});
     if (platform::Val(block.Text("worksheetModeText")) == 2 && (choice == kPrinterOutput || choice == kFileOutput)) {
@@ -146,7 +144,7 @@ void PrintWorksheet(WorksheetProgram& program) {
   platform::Channels& channels = program.machine().channels();
   program.ShowScreenTitle();
   if (choice == kScreenOutput) {
-    CallScreenDriver(program, kListingPrompt, 0);
+    CallScreenDriver(block, program.machine(), kListingPrompt, 0);
     block.SetInt("sectionTitleIndex", {}, kScreenDeviceTexts);
   } else {
     console.Locate(kTitleRow, 1);
@@ -161,7 +159,7 @@ void PrintWorksheet(WorksheetProgram& program) {
   } else {
     channels.OpenAppend(kOutputChannel, block.Text("directories", {3}) + block.Text("programNames", {1}));
   }
-  WorksheetOutput out(program);
+  WorksheetOutput out(program.rating(), &program.storage());
   out.Reserve(rating::kNewListing);
   PrintWorksheetSections(out);
   FinishOutput(out);
@@ -184,13 +182,13 @@ void PrintWorksheetSections(WorksheetOutput& out) {
 
 void FinishOutput(WorksheetOutput& out) {
   handover::Image& block = out.block();
-  WorksheetProgram& program = out.program();
-  program.machine().keyboard().Discard();
+  platform::Machine& machine = out.machine();
+  machine.keyboard().Discard();
   const int choice = block.Int("controlWords", {kOutputChoiceWord});
   out.Line(block.Text("pageEndTexts", {choice}));
   if (choice != kScreenOutput) return;
-  program.machine().console().NewLine();
-  CallScreenDriver(program, kHoldPrompt, 0);
+  machine.console().NewLine();
+  CallScreenDriver(block, machine, kHoldPrompt, 0);
 }
 
 void EnterMemo(WorksheetProgram& program) {
@@ -207,7 +205,7 @@ void EnterMemo(WorksheetProgram& program) {
   console.Locate(kMemoMarkRow, 1);
   console.Print("?");
   console.Locate(kTitleRow, 1);
-  CallScreenDriver(program, kMemoPrompt, 0);
+  CallScreenDriver(block, program.machine(), kMemoPrompt, 0);
   if (!ReplyIs(block, "replyCodeF1")) block.SetText("memoText", {}, block.Text("replyText").substr(0, kMemoLength));
 }
 

@@ -9,6 +9,7 @@
 
 #include "worksheet/worksheet_program.h"
 #include "worksheet/worksheet_steps.h"
+#include "worksheet/worksheet_storage.h"
 
 namespace glrate::worksheet {
 
@@ -34,12 +35,16 @@ inline constexpr int kPrintDescriptionLimit = 99;
 // routine of the print can make one.
 class WorksheetOutput {
  public:
-  explicit WorksheetOutput(WorksheetProgram& program);
+  // The storage is the pass's, for the entry listing; a print of one group
+  // (the pass's own call) has none.
+  explicit WorksheetOutput(RatingContext& ctx, WorksheetStorage* storage = nullptr);
 
-  WorksheetProgram& program() { return program_; }
+  RatingContext& rating() { return ctx_; }
+  WorksheetStorage* storage() { return storage_; }
   handover::Image& block() { return block_; }
-  const rating::BuildRules& rules() const { return program_.rules(); }
-  platform::Channels& channels() { return program_.machine().channels(); }
+  const rating::BuildRules& rules() const { return ctx_.rules; }
+  platform::Channels& channels() { return ctx_.channels; }
+  platform::Machine& machine() { return *ctx_.machine; }
 
   // blockLines := lines, blockExtraLines := extra (when given), PageBreak.
   void Reserve(int lines);
@@ -59,7 +64,8 @@ class WorksheetOutput {
   int Section() const { return block_.Int("worksheetSection"); }
 
  private:
-  WorksheetProgram& program_;
+  RatingContext& ctx_;
+  WorksheetStorage* storage_;
   handover::Image& block_;
 };
 
@@ -78,7 +84,7 @@ void PrintLimitLines(WorksheetOutput& out, int s);
 void PrintDeductibleLine(WorksheetOutput& out, int s);
 
 // The class entries of the group in memory, slots 0..groupSize.
-void PrintClassEntries(WorksheetProgram& program);
+void PrintClassEntries(WorksheetOutput& out);
 void PrintClassEntryLines(WorksheetOutput& out, int slot);
 void PrintDescriptionLines(WorksheetOutput& out, int slot, int limit);
 void PrintTransitionEligibility(WorksheetOutput& out, int slot);
@@ -107,6 +113,6 @@ void PrintMemo(WorksheetOutput& out);
 
 // The entries of every subline in entry order, group by group, as the
 // rating pass walks them in print mode.
-void ListClassEntries(WorksheetProgram& program);
+void ListClassEntries(WorksheetOutput& out);
 
 }  // namespace glrate::worksheet

@@ -176,7 +176,7 @@ TEST_F(WorksheetSessionTest, TheOlderNewJerseyFirstVisitRunsItsWorksheetAndComes
        "replyCodeF1 = \"|1\"\nreplyCodeF2 = \"|2\"\nreplyCodeF3 = \"|3\"\ndescriptorPointerOffset = 2\n"
        "screenColors = [7, 15, 11, 14, 10, 12]\nframePieces = [\"-\", \"|\", \"+\", \"+\", \"+\", \"+\"]\n"
        "titleText = \"General Liability Rating\"\nfirstRow = 6\n\"substText(16)\" = \"Please Stand By\"\n"
-       "policyId = \"01\"\nentryCountRecordNumber = 4\nmultiplierInUse = 1\n\"policyWords(35)\" = 5\n"
+       "policyId = \"01\"\nentryCountRecordNumber = 4\nmultiplierInUse = 1\n\"policyWords(35)\" = 5\ntermFactorText = { mbf = 1.0 }\n"
        "workFileName = \"" + work.string() + "\"\npolicyFileName = \"" + policy.string() + "\"\n");
   Session session = Run("1", "ce17qz");
   EXPECT_EQ(session.status, 0) << session.errors;

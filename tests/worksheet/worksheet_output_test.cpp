@@ -141,6 +141,8 @@ class WorksheetOutputTest : public ::testing::Test {
     block_.SetInt("deductibleWords", {0, 4}, 1);
     block_.SetText("deductibleBasisNames", {0}, "Per Claim");
     block_.SetInt("policyWords", {35}, 5);
+    // The worksheet's writes stamp this date on what they store.
+    block_.SetText("fileNames", {0}, "030196");
 
     // Totals.
     block_.SetReal("totals", {0}, 1234);
@@ -194,8 +196,9 @@ class WorksheetOutputTest : public ::testing::Test {
     std::string territory = "Houston area";
     territory.resize(80, ' ');
     block_.SetText("entryTexts", {s, 1}, territory);
-    block_.SetText("entryTexts", {s, 2}, "per $1000");
-    block_.SetText("entryTexts", {s, 3}, "03-01-96");
+    // The record keeps one character of the unit and six of the change date.
+    block_.SetText("entryTexts", {s, 2}, "P");
+    block_.SetText("entryTexts", {s, 3}, "030196");
     block_.SetText("entryTexts2", {s, 1}, "TX0042");
     block_.SetInt("entryRecordTable", {e, 2}, 1);
     block_.SetReal("LossCostMatrix", {s, 0, 1, 0}, 1.25f);
@@ -211,8 +214,23 @@ class WorksheetOutputTest : public ::testing::Test {
     ::setenv(platform::kScreenLogEnvironment, (dir_ / "screens").c_str(), 1);
     ::unsetenv(platform::kScreenLogDescriptorEnvironment);
     machine_ = std::make_unique<platform::Machine>("glrate_worksheet_tests", platform::HandOverNeed::kNone);
+    machine_->channels().OpenRandom(platform::kWorkFileChannel, (dir_ / "WORK").string(), 640,
+                                    platform::Access::kReadWrite, platform::Missing::kCreate);
     program_ = std::make_unique<WorksheetProgram>(*machine_, block_, rules);
     return *program_;
+  }
+  // Entries 1..n written to the work file as the class-entry program stores
+  // them, each from slot 0, which is cleared again: the print reads them.
+  void StoreEntries(WorksheetProgram& program, int n) {
+    for (int e = 1; e <= n; ++e) {
+      Entry(0, e);
+      block_.SetInt("entryIndex", {}, 0);
+      program.storage().WriteClassEntry();
+    }
+    for (int k : {0, 1, 3, 5, 6, 7, 8, 15, 16}) block_.SetInt("entryWords", {0, k}, 0);
+    block_.SetText("entryTexts", {0, 0}, "");
+    block_.SetInt("policyWords", {33}, static_cast<std::int16_t>(n));
+    block_.SetInt("startGroupSize", {}, 5);
   }
   std::string Printed() { return Slurp(dir_ / "WKSHT.TXT"); }
   std::string Screens() { return Slurp(dir_ / "screens"); }
@@ -239,11 +257,11 @@ class WorksheetOutputTest : public ::testing::Test {
   }
   static std::string EntryBlock(int e) {
     return Lines({"<U>Code Number " + std::to_string(e) + "  8101  Premises Prem/Ops (334) ",
-                  "</U>Rev. 03-01-96 New",
+                  "</U>Rev. 030196 New",
                   "Storage warehouse operations including loading docks and yard areas ",
                   "for trucks and trailers ", "(007) Houston area" + std::string(58, ' '),
                   "Tax Location Code:  TX0042",
-                  "Limits Table: Basic Premium Base: Payroll (per $1000) Amount:    25000", "",
+                  "Limits Table: Basic Premium Base: Payroll (P) Amount:    25000", "",
                   "PREMIUM CALCULATION (ELP)", "   Rate Development: Rate  =     1.25 *     1.100",
                   "MINIMUM PREMIUM CALCULATION"});
   }
@@ -264,14 +282,13 @@ TEST_F(WorksheetOutputTest, FileWorksheetOfOneSublineWithoutEntries) {
 }
 
 TEST_F(WorksheetOutputTest, FileWorksheetWithAnEntryBlock) {
-  Entry(0, 1);
   WorksheetProgram& program = Start("");
+  StoreEntries(program, 1);
   PrintWorksheet(program);
   EXPECT_EQ(Printed(), PolicyPage(EntryBlock(1)) + TotalsPage(2));
 }
 
 TEST_F(WorksheetOutputTest, PagesBreakWhereTheReservationsSay) {
-  for (int e = 1; e <= 4; ++e) Entry(e - 1, e);
   // An entry reserves 1 (with 7 along), 1, 2, 1, 1, 2, then 1 (with 6
   // along) and 1 for column 0 and 1 (with 6) for column 1: 11 lines.
   // Length 60: 46 left after the sublines, 35, 24, 13 after three entries;
@@ -284,8 +301,11 @@ TEST_F(WorksheetOutputTest, PagesBreakWhereTheReservationsSay) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.length);
     fs::remove(dir_ / "WKSHT.TXT");
+    fs::remove(dir_ / "WORK");
+    block_.SetInt("policyWords", {9}, 0);
     block_.SetInt("optionWords", {4}, static_cast<std::int16_t>(c.length));
     WorksheetProgram& program = Start("");
+    StoreEntries(program, 4);
     PrintWorksheet(program);
     std::string entries;
     for (int e = 1; e <= 4; ++e) {
@@ -329,7 +349,7 @@ TEST_F(WorksheetOutputTest, PolicyBlockVariants) {
   machine_->channels().OpenAppend(kOutputChannel, (dir_ / "WKSHT.TXT").string());
   block_.SetInt("controlWords", {19}, 1);
   block_.SetInt("controlWords", {18}, 50);
-  WorksheetOutput out(program);
+  WorksheetOutput out(program.rating());
   PrintWorksheetHeader(out);
   PrintExclusions(out);
   PrintSublineBlock(out);
