@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/headless.h"
 #include "rating/build_rules.h"
+#include "screen/screen_call_block.h"
 #include "support/session.h"
 #include "support/test_support.h"
 
@@ -73,11 +74,11 @@ class WorksheetOutputTest : public ::testing::Test {
     block_.SetInt("firstRow", {}, 6);
     block_.SetText("titleText", {}, "General Liability Rating");
     block_.SetText("substText", {16}, "Please Stand By");
-    Prompt(60, "Select Output", 2, "controlWords(17)", 5);
-    Prompt(61, "Memo", 7, "", 0);
-    Prompt(67, "Press Enter", 8, "", 0);
-    Prompt(68, "Any key pauses", 5, "", 0);
-    Prompt(71, "F2 = Done", 5, "", 0);
+    Prompt(60, "Select Output", handover::IntTable(block_, "controlWords").Address(17), screen::FieldTypeCode::IntegerField, 5);
+    Prompt(61, "Memo", 0, screen::FieldTypeCode::TextField, 0);
+    Prompt(67, "Press Enter", 0, screen::FieldTypeCode::SingleKeyField, 0);
+    Prompt(68, "Any key pauses", 0, screen::FieldTypeCode::PromptOnlyField, 0);
+    Prompt(71, "F2 = Done", 0, screen::FieldTypeCode::PromptOnlyField, 0);
 
     // Page and device texts: visible markers, so every one shows in the file.
     block_.SetText("pageHeaderText1", {}, "DEMO MUTUAL INSURANCE");
@@ -172,11 +173,11 @@ class WorksheetOutputTest : public ::testing::Test {
     fs::remove_all(dir_);
   }
 
-  void Prompt(int number, const std::string& text, int row, const std::string& bound, int maximum) {
+  void Prompt(int number, const std::string& text, int bound, screen::FieldTypeCode type, int maximum) {
     block_.SetText("promptText", {number}, text);
-    block_.SetInt("fieldAttr", {number, 0}, static_cast<std::int16_t>(row));
-    (void)bound;
-    (void)maximum;
+    block_.SetInt("fieldAttr", {number, 0}, static_cast<std::int16_t>(bound));
+    block_.SetInt("fieldAttr", {number, 2}, static_cast<std::int16_t>(maximum));
+    block_.SetInt("fieldAttr", {number, 4}, static_cast<std::int16_t>(type));
   }
 
   // Slot s holds entry e on subline 0, the sample's warehouse entry.
@@ -217,6 +218,10 @@ class WorksheetOutputTest : public ::testing::Test {
     machine_->channels().OpenRandom(platform::kWorkFileChannel, (dir_ / "WORK").string(), 640,
                                     platform::Access::kReadWrite, platform::Missing::kCreate);
     program_ = std::make_unique<WorksheetProgram>(*machine_, block_, rules);
+    // As the program's start binds them.
+    for (int n = 1; n <= 3; ++n) {
+      machine_->keyboard().SetSoftKey(n, block_.Text("replyCodeF" + std::to_string(n)) + "\r");
+    }
     return *program_;
   }
   // Entries 1..n written to the work file as the class-entry program stores
@@ -384,6 +389,99 @@ TEST_F(WorksheetOutputTest, RateDevelopmentNumberForms) {
     EXPECT_EQ(RateDevelopmentValue(c.v), c.a);
     EXPECT_EQ(RateDevelopmentMultiplier(c.v), c.b);
   }
+}
+
+TEST_F(WorksheetOutputTest, TwoFilePrintsAppendTwoWorksheets) {
+  WorksheetProgram& program = Start("");
+  PrintWorksheet(program);
+  PrintWorksheet(program);
+  EXPECT_EQ(Printed(), PolicyPage() + TotalsPage(2) + PolicyPage() + TotalsPage(2));
+}
+
+TEST_F(WorksheetOutputTest, SectionsFourAndFiveAloneHoldOnlyTheOpeningHeaderAndEnd) {
+  block_.SetInt("controlWords", {8}, 0x18);
+  WorksheetProgram& program = Start("");
+  PrintWorksheet(program);
+  EXPECT_EQ(Printed(), "<<START>>" + std::string(kCrLf) + Header(1) + "<<FF>>" + kCrLf);
+}
+
+TEST_F(WorksheetOutputTest, PresetChoiceOutsideTheDevicesPrintsNothing) {
+  // Run mode 0: one print to the preset device, no menu; 4 is no device.
+  block_.SetInt("controlWords", {5}, 0);
+  block_.SetInt("controlWords", {7}, 4);
+  WorksheetProgram& program = Start("");
+  OutputMenu(program);
+  EXPECT_FALSE(fs::exists(dir_ / "WKSHT.TXT"));
+  EXPECT_FALSE(machine_->channels().IsOpen(kOutputChannel));
+  block_.SetInt("controlWords", {7}, 3);
+  OutputMenu(program);
+  EXPECT_EQ(Printed(), PolicyPage() + TotalsPage(2));
+}
+
+TEST_F(WorksheetOutputTest, ScreenOutputPausesOnAKeyAndHoldsAtTheEnd) {
+  // Enter takes choice 1; the key typed ahead makes the first page break
+  // pause with MORE... until "y"; Enter at prompt 67; F2 leaves the menu.
+  block_.SetInt("controlWords", {17}, 0);
+  WorksheetProgram& program = Start("<Enter><Ahead>x</Ahead>y<Enter><F2>");
+  OutputMenu(program);
+  const std::string screens = Screens();
+  EXPECT_THAT(screens, HasSubstr("MORE..."));
+  EXPECT_THAT(screens, HasSubstr("Press Enter"));
+  EXPECT_THAT(screens, HasSubstr("S<U>Premises/Operations"));
+  EXPECT_THAT(screens, HasSubstr("DEMO MUTUAL INSURANCE  GL WORKSHEET   01 POL 00001  03-15-96 14:05  Page GL- 2"));
+  EXPECT_FALSE(fs::exists(dir_ / "WKSHT.TXT"));
+  EXPECT_FALSE(machine_->channels().IsOpen(kOutputChannel));
+}
+
+TEST_F(WorksheetOutputTest, PrinterGetsTheWorksheetThroughThePrintCommand) {
+  ::setenv(platform::kPrinterEnvironment, ("cat > '" + (dir_ / "printed").string() + "'").c_str(), 1);
+  block_.SetInt("controlWords", {17}, 2);
+  WorksheetProgram& program = Start("");
+  PrintWorksheet(program);
+  std::string expected = PolicyPage() + TotalsPage(2);
+  // The printer's page end is its own.
+  for (std::size_t at = expected.find("<<FF>>"); at != std::string::npos; at = expected.find("<<FF>>", at)) {
+    expected.replace(at, 6, "<<LP>>");
+  }
+  EXPECT_EQ(Slurp(dir_ / "printed"), expected);
+}
+
+TEST_F(WorksheetOutputTest, APrinterNotReadyIsReportedAndAFilePrintAndTheSaveFollow) {
+  ::setenv(platform::kPrinterEnvironment, "cat > /dev/null; exit 1", 1);
+  block_.SetInt("controlWords", {17}, 2);
+  // The menu's return point: Enter at the error screen.
+  WorksheetProgram& program = Start("<Enter>");
+  program.trap().Call([&program] { PrintWorksheet(program); });
+  EXPECT_THAT(Screens(), HasSubstr("Printer not ready"));
+  EXPECT_FALSE(machine_->channels().IsOpen(kOutputChannel));
+  block_.SetInt("controlWords", {17}, 3);
+  PrintWorksheet(program);
+  EXPECT_EQ(Printed(), PolicyPage() + TotalsPage(2));
+  // The save writes the policy file on channel 1, which the abandoned print
+  // no longer holds.
+  block_.SetText("policyFileName", {}, (dir_ / "POLICY").string());
+  Spit(dir_ / "POLICY", std::string(512, '\\0'));
+  block_.SetInt("entryCountRecordNumber", {}, 4);
+  EXPECT_EQ(test_support::ErrorOf([&] { SaveResults(program); }), 0);
+}
+
+TEST_F(WorksheetOutputTest, ModeTextTwoRefusesPrinterAndFile) {
+  block_.SetText("worksheetModeText", {}, "2");
+  WorksheetProgram& program = Start("3<Enter>2<Enter><F2>");
+  OutputMenu(program);
+  EXPECT_FALSE(fs::exists(dir_ / "WKSHT.TXT"));
+}
+
+TEST_F(WorksheetOutputTest, MemoIsCutTo240AndKeptOnF1) {
+  block_.SetText("memoText", {}, "old memo");
+  WorksheetProgram& program = Start("<F1>");
+  EnterMemo(program);
+  EXPECT_EQ(block_.Text("memoText"), "old memo");
+  EXPECT_EQ(block_.Text("inputPrefix"), "? ");
+  Start(std::string(250, 'm') + "<Enter>");
+  EnterMemo(*program_);
+  EXPECT_EQ(block_.Text("memoText"), std::string(240, 'm'));
+  EXPECT_EQ(block_.Text("inputPrefix"), "? ");
 }
 
 }  // namespace
