@@ -16,7 +16,10 @@
 #include "platform/headless.h"
 #include "rating/build_rules.h"
 #include "screen/screen_call_block.h"
+#include "platform/mbf.h"
 #include "support/session.h"
+#include "worksheet/subline_totals.h"
+#include "worksheet/worksheet_fixture.h"
 #include "support/test_support.h"
 
 namespace glrate::worksheet {
@@ -482,6 +485,42 @@ TEST_F(WorksheetOutputTest, MemoIsCutTo240AndKeptOnF1) {
   EnterMemo(*program_);
   EXPECT_EQ(block_.Text("memoText"), std::string(240, 'm'));
   EXPECT_EQ(block_.Text("inputPrefix"), "? ");
+}
+
+TEST_F(WorksheetOutputTest, WestVirginiaTotalsInCentsAndStandby) {
+  block_.SetReal("totals", {35}, 1234.5f);
+  WorksheetProgram& program = Start("", rating::kWs18wv);
+  PrintWorksheet(program);
+  std::string expected = PolicyPage() + TotalsPage(2);
+  // "$$##,###,###.## " is 16 wide with its blank, "$$##,###,###.##" 15.
+  expected.replace(expected.find("Total Premium      $1,234 "), 26, "Total Premium      $1,234.50 ");
+  // "Total " + "RP/AP" padded to 7, then nine blanks before "$56.00".
+  expected.replace(expected.find("Total RP/AP           $56"), 25, "Total RP/AP  " + std::string(9, ' ') + "$56.00");
+  EXPECT_EQ(Printed(), expected);
+  EXPECT_THAT(machine_->console().Text(), HasSubstr("Please Standby"));
+}
+
+TEST(StateSurchargeLineTest, WestVirginiaSurchargeIsLineZeroAndInTheTotals) {
+  test::InMemoryBlock m(rating::kWs18wv);
+  handover::Image& b = m.block;
+  b.SetInt("policyWords", {40}, 1);
+  b.SetReal("totals", {32}, 12000.0f);
+  b.SetReal("totals", {33}, 345.67f);
+  b.SetReal("coverageAmounts", {0, 3}, 0.0f);
+  b.SetText("termFactorText", {}, platform::FloatToMbf(0.5f));
+  b.SetReal("priorSurcharge", {}, 100.0f);
+  b.SetReal("surchargeAddition", {}, 5.0f);
+  b.SetInt("policyKind", {}, 1);
+  b.SetInt("surchargeSwitch", {}, 0);
+  b.SetInt("controlWords", {5}, 1);
+  SumCoverageNameAmounts(m.ctx);
+  // 12,345.67 x 1 % = 123.46; change (123.46 - 100) x 0.5 = 11.73, plus 5.
+  EXPECT_EQ(b.Text("coverageNames", {0}), "West Virginia Policy Surcharge - 1%");
+  EXPECT_FLOAT_EQ(b.Real("coverageAmounts", {0, 0}), 123.46f);
+  EXPECT_FLOAT_EQ(b.Real("coverageAmounts", {1, 0}), 16.73f);
+  EXPECT_FLOAT_EQ(b.Real("totals", {34}), 123.46f);
+  EXPECT_FLOAT_EQ(b.Real("totals", {30}), 16.73f);
+  EXPECT_EQ(b.Int("coverageLineCount"), 1);
 }
 
 }  // namespace
