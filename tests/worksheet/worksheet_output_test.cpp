@@ -470,7 +470,7 @@ TEST_F(WorksheetOutputTest, APrinterNotReadyIsReportedAndAFilePrintAndTheSaveFol
 
 TEST_F(WorksheetOutputTest, ModeTextTwoRefusesPrinterAndFile) {
   block_.SetText("worksheetModeText", {}, "2");
-  WorksheetProgram& program = Start("3<Enter>2<Enter><F2>");
+  WorksheetProgram& program = Start("32<F2>");
   OutputMenu(program);
   EXPECT_FALSE(fs::exists(dir_ / "WKSHT.TXT"));
 }
@@ -521,6 +521,14 @@ TEST(StateSurchargeLineTest, WestVirginiaSurchargeIsLineZeroAndInTheTotals) {
   EXPECT_FLOAT_EQ(b.Real("totals", {34}), 123.46f);
   EXPECT_FLOAT_EQ(b.Real("totals", {30}), 16.73f);
   EXPECT_EQ(b.Int("coverageLineCount"), 1);
+}
+
+TEST_F(WorksheetOutputTest, TheMenuPrintsOnceToTheChosenFileAndGoesOn) {
+  block_.SetInt("controlWords", {17}, 0);
+  // A one-digit choice is taken at its key.
+  WorksheetProgram& program = Start("3<F2>");
+  OutputMenu(program);
+  EXPECT_EQ(Printed(), PolicyPage() + TotalsPage(2));
 }
 
 }  // namespace
