@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
+#include <utility>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -529,6 +531,123 @@ TEST_F(WorksheetOutputTest, TheMenuPrintsOnceToTheChosenFileAndGoesOn) {
   WorksheetProgram& program = Start("3<F2>");
   OutputMenu(program);
   EXPECT_EQ(Printed(), PolicyPage() + TotalsPage(2));
+}
+
+// The lines of the fixture's entry with each variant, printed from slot 0.
+TEST_F(WorksheetOutputTest, EntryBlockVariants) {
+  const std::string head = "<U>Code Number 1  8101  Premises Prem/Ops (334) \r\n</U>Rev. 030196 New\r\n";
+  const std::string description =
+      "Storage warehouse operations including loading docks and yard areas \r\nfor trucks and trailers \r\n";
+  const std::string territory = "(007) Houston area" + std::string(58, ' ') + "\r\n";
+  const std::string limits = "Limits Table: Basic Premium Base: Payroll (P) Amount:    25000\r\n";
+  const std::string development = "PREMIUM CALCULATION (ELP)\r\n   Rate Development: Rate  =     1.25 *     1.100\r\n";
+  // Old exposure 20000, ratios .75 and 1.25, ratio 1.1, adjustment 1:
+  // number forms with their blanks; "Ineligible" as the adjustment is 1.
+  const std::string trans1 = "Trans Ineligible Old Exp. Base:    20000 Min:  .75   Max:  1.25 \r\n";
+  const std::string trans2 = std::string(13, ' ') + " Ratio:  1.1     Adj:  1 \r\n";
+  const struct {
+    const char* name;
+    const rating::BuildRules* rules;
+    std::function<void(handover::Image&)> set;
+    std::string expected;
+  } kCases[] = {
+      {"TX names the place code", &rating::kWs18tx, [](handover::Image&) {},
+       head + description + territory + "Place Code:  TX0042\r\n" + limits + "\r\n" + development +
+           "MINIMUM PREMIUM CALCULATION\r\n"},
+      {"without multipliers: rated, no development", &rating::kWs18cw,
+       [](handover::Image& b) { b.SetInt("multiplierInUse", {}, 0); },
+       head + description + territory + "Tax Location Code:  TX0042\r\n" + limits + "\r\n" +
+           "PREMIUM CALCULATION (a) Rated\r\nMINIMUM PREMIUM CALCULATION\r\n"},
+      {"development option 2 keeps the heading", &rating::kWs18cw,
+       [](handover::Image& b) { b.SetInt("rateDevelopmentOption", {}, 2); },
+       head + description + territory + "Tax Location Code:  TX0042\r\n" + limits + "\r\n" +
+           "PREMIUM CALCULATION (ELP)\r\nMINIMUM PREMIUM CALCULATION\r\n"},
+      {"a description opening with two blanks, a location number, no code", &rating::kWs18cw,
+       [](handover::Image& b) {
+         b.SetText("entryTexts", {0, 0}, "  " + std::string(75, 'w'));
+         b.SetInt("entryWords", {0, 3}, 3);
+         b.SetText("entryTexts2", {0, 1}, "      ");
+       },
+       "<U>Code Number 1  8101  Premises Location 3  Prem/Ops (334) \r\n</U>Rev. 030196 New\r\n" + territory + limits +
+           "\r\n" + development + "MINIMUM PREMIUM CALCULATION\r\n"},
+      {"a piece without a blank is cut at 70", &rating::kWs18cw,
+       [](handover::Image& b) { b.SetText("entryTexts", {0, 0}, std::string(75, 'w') + " "); },
+       head + std::string(70, 'w') + "\r\nwwwww \r\n" + territory + "Tax Location Code:  TX0042\r\n" + limits + "\r\n" +
+           development + "MINIMUM PREMIUM CALCULATION\r\n"},
+      {"transition lines", &rating::kWs18cw, [](handover::Image& b) { b.SetInt("entryWords", {0, 12}, 1); },
+       head + description + territory + "Tax Location Code:  TX0042\r\n" + limits + trans1 + trans2 + "\r\n" +
+           development + "MINIMUM PREMIUM CALCULATION\r\n"},
+      {"LA: an empty line before the ratio", &rating::kWs18la,
+       [](handover::Image& b) { b.SetInt("entryWords", {0, 12}, 1); },
+       head + description + territory + "Tax Location Code:  TX0042\r\n" + limits + trans1 + "\r\n" + trans2 + "\r\n" +
+           development + "MINIMUM PREMIUM CALCULATION\r\n"},
+      // Section 2: column 0's development and its factor lines, nothing of
+      // column 1. Labels from their second character but the first; 1.25
+      // has a fraction ("#####.###"), 25 is a number text, 31 and 100 are
+      // dollars.
+      {"section 2 factor lines", &rating::kWs18cw,
+       [](handover::Image& b) {
+         b.SetInt("worksheetSection", {}, 2);
+         const std::pair<int, const char*> names[] = {{0, "Rate"}, {33, "*Mod"}, {36, "*Expo"}, {48, "=Prem"},
+                                                      {49, "=MinP"}};
+         for (auto [i, n] : names) b.SetText("factorRowNames", {i}, n);
+         const std::pair<int, float> column0[] = {{0, 1.25f}, {4, 1.0f}, {10, 1.0f}, {11, 1.25f}, {12, 25.0f},
+                                                  {16, 31.0f}};
+         for (auto [r, v] : column0) b.SetReal("FactorMatrix", {0, 0, r}, v);
+         b.SetReal("FactorMatrix", {0, 1, 16}, -100.0f);
+       },
+       head + description + territory + "Tax Location Code:  TX0042\r\n" + limits + "\r\n" + development +
+           "     Rate     (ILF      RMF      Mod     Expo     Prem     MinP\r\n"
+           "    1.250        1        1    1.250       25      $31     $100\r\n\r\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(dir_ / "WKSHT.TXT");
+    Entry(0, 1);
+    block_.SetText("entryTexts", {0, 3}, "030196");
+    block_.SetText("entryTexts", {0, 2}, "P");
+    block_.SetInt("worksheetSection", {}, 1);
+    block_.SetInt("multiplierInUse", {}, 1);
+    block_.SetInt("rateDevelopmentOption", {}, 0);
+    block_.SetText("AmountFormats", {0}, "#####.###");
+    block_.SetReal("entryReals", {0, 1}, 20000);
+    block_.SetReal("entryReals", {0, 3}, 0.75f);
+    block_.SetReal("entryReals", {0, 4}, 1.25f);
+    block_.SetReal("entryReals", {0, 5}, 1.1f);
+    block_.SetReal("entryReals", {0, 6}, 1.0f);
+    c.set(block_);
+    WorksheetProgram& program = Start("", *c.rules);
+    machine_->channels().OpenAppend(kOutputChannel, (dir_ / "WKSHT.TXT").string());
+    block_.SetInt("controlWords", {18}, 50);
+    block_.SetInt("controlWords", {19}, 1);
+    WorksheetOutput out(program.rating());
+    PrintClassEntries(out);
+    machine_->channels().Close(kOutputChannel);
+    EXPECT_EQ(Printed(), c.expected);
+    block_.SetInt("entryWords", {0, 12}, 0);
+    block_.SetInt("entryWords", {0, 3}, 0);
+    block_.SetText("entryTexts2", {0, 1}, "TX0042");
+  }
+}
+
+TEST_F(WorksheetOutputTest, WithoutReturnPremiumWithTheSpecialMinimumAndTheMinimumMark) {
+  block_.SetInt("returnPremiumMode", {}, -1);
+  block_.SetInt("policyWords", {28}, 1);
+  block_.SetReal("totals", {20}, 750);
+  block_.SetInt("sublineResultWords", {0, 1}, 2);
+  WorksheetProgram& program = Start("");
+  PrintWorksheet(program);
+  std::string policy = PolicyPage();
+  // "Endorsement" with no effective date ends its line once.
+  policy.replace(policy.find("</B>Endorsement Effective 03-01-96"), 34, "</B>Endorsement");
+  const std::string dashes(80, '-');
+  EXPECT_EQ(Printed(), policy + "<<FF>>" + kCrLf + Header(2) +
+                           Lines({"<B>Subline Totals", "</B>",
+                                  "<U>Subline              Premium   MinPrem       Total               ", "</U>",
+                                  "Premises/Ops (334)      1234       500      $1,234 MP         ", "", dashes, "",
+                                  // "$$#,###,###" is eleven wide.
+                                  "Special Combined Minimum          $750", "", dashes, "", "", "<B>",
+                                  "Total Premium      $1,234 ", "", "</B>", "<<FF>>"}));
 }
 
 }  // namespace
