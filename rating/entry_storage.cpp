@@ -39,7 +39,8 @@ EntryStorage::EntryStorage(handover::Image& block, platform::Channels& channels,
       stepWords_(block, "stepWords"),
       entryIndex_(block, "entryIndex"),
       entryRuleBits_(block, "entryRuleBits"),
-      entryCarriedValues_(block, "entryCarriedValues") {}
+      entryCarriedValues_(block, "entryCarriedValues"),
+      secondColumnFlag_(block, "secondColumnFlag") {}
 
 int EntryStorage::AllocateRecord() {
   // The number is taken before the record is written, so a write that fails
@@ -93,7 +94,16 @@ void ShowActionHeader(handover::Image& block, platform::Console& console,
   console.NewLine();
 }
 
-void EntryStorage::ShowStatus() { ShowEntryStatus(block_, console_); }
+void EntryStorage::ShowStatus() {
+  // Looked at here first: the storage runs for every entry of a policy, the
+  // progress line only while the worksheet recomputes.
+  if (stepWords_[step_word::progressDisplay] != 1) return;
+  ShowEntryStatus(block_, console_);
+}
+
+std::int16_t EntryStorage::SecondColumn() {
+  return secondColumnFlag_.Present() ? *secondColumnFlag_ : std::int16_t{0};
+}
 
 void EntryStorage::ReadClassEntry() {
   EntryGroupTables& group = group_;
@@ -108,7 +118,7 @@ void EntryStorage::ReadClassEntry() {
 
   const std::string bytes = channels_.Get(platform::kWorkFileChannel, record);
   EntrySlotExtras extras;
-  UnpackClassEntry(bytes, k, group, extras, SecondColumnSwitch(block_), variant_, rules_);
+  UnpackClassEntry(bytes, k, group, extras, SecondColumn(), variant_, rules_);
   KeepExtras(k, extras);
   group.entryWords(k, 2) = entryRecordTable(e, kStatusColumn).Get();
 
@@ -146,9 +156,9 @@ void EntryStorage::WriteClassEntry() {
 
   if (BeforePack) BeforePack(k);
 
-  const std::int16_t flag = RecordFlagWord(block_);
+  const std::int16_t flag = stepWords[kRecordFlagWord];
   std::string record = BlankWorkRecord();
-  PackClassEntry(record, k, group, ExtrasOf(k), flag, SecondColumnSwitch(block_), variant_);
+  PackClassEntry(record, k, group, ExtrasOf(k), flag, SecondColumn(), variant_);
   channels_.Put(platform::kWorkFileChannel, entryRecordTable(e, kRecordColumn), record);
   ShowStatus();
 

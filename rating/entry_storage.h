@@ -83,6 +83,8 @@ class EntryStorage {
  protected:
   void PatchPartner(int partner);
   void ShowStatus();
+  // secondColumnFlag where the build's block has it, else 0.
+  std::int16_t SecondColumn();
 
  private:
   // The slot's rule bits and carried values, which only the entry records
@@ -106,6 +108,7 @@ class EntryStorage {
   handover::IntTable entryIndex_;
   handover::IntTable entryRuleBits_;
   handover::RealTable entryCarriedValues_;
+  handover::IntTable secondColumnFlag_;
 };
 
 }  // namespace glrate::rating

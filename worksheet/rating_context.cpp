@@ -33,7 +33,11 @@ RatingContext::RatingContext(handover::Image& block_, platform::Channels& channe
       LossCostReductionRule(block_, "LossCostReductionRule"),
       roundReducedRate(block_, "roundReducedRate"),
       entryIndex(block_, "entryIndex"),
-      sublineIndex(block_, "sublineIndex") {}
+      sublineIndex(block_, "sublineIndex"),
+      policyKind(block_, "policyKind"),
+      returnPremiumMode(block_, "returnPremiumMode"),
+      termFactorText(block_, "termFactorText"),
+      worksheetModeText(block_, "worksheetModeText") {}
 
 bool RatingContext::SecondColumnCounts() {
   return F(row::exposure, column::second) > 0.0f && SecondColumn() && Subline() == 2;

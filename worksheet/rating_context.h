@@ -70,6 +70,10 @@ class RatingContext {
   handover::IntTable roundReducedRate;
   handover::IntTable entryIndex;
   handover::IntTable sublineIndex;
+  handover::IntTable policyKind;
+  handover::IntTable returnPremiumMode;
+  handover::TextTable termFactorText;
+  handover::TextTable worksheetModeText;
 
   int Slot() { return *entryIndex; }
   int Subline() { return *sublineIndex; }

@@ -53,7 +53,7 @@ bool Rated(int status) { return status == 1 || status == 2 || status == 3 || sta
 
 }  // namespace
 
-float TermFactor(RatingContext& ctx) { return platform::MbfToFloat(ctx.block.Text("termFactorText")); }
+float TermFactor(RatingContext& ctx) { return platform::MbfToFloat((*ctx.termFactorText).View()); }
 
 void RecomputePremiums(RatingContext& ctx, WorksheetStorage& storage) {
   LoadLimitFactorTables(ctx);
@@ -142,7 +142,7 @@ void SetRatingStepMask(RatingContext& ctx) {
   if (rating::TestBit(m, kIncreasedLimitsBit)) m = rating::SetBit(m, kSpecialMinimumBit);
   const int lookup = ctx.entryWords(s, entry_word::rateLookupStatus);
   if (lookup == kLookupStatusUnknown) m = rating::ClearBit(m, kBaseLossCostBit);
-  if (lookup == kClassFound && ctx.block.Int("returnPremiumMode") != 0) m = rating::SetBit(m, kBaseLossCostBit);
+  if (lookup == kClassFound && *ctx.returnPremiumMode != 0) m = rating::SetBit(m, kBaseLossCostBit);
   if (ctx.entryWords(s, entry_word::noPolicyModifier) == kNeverModified) m = rating::ClearBit(m, kPolicyModifierBit);
   ctx.entryWords(s, entry_word::ratingStepMask) = m;
   const int entry = EntryOfSlot(ctx);
@@ -155,7 +155,7 @@ void SetRatingStepMask(RatingContext& ctx) {
 }
 
 void PrepareReturnPremiumRows(RatingContext& ctx) {
-  if (ctx.block.Int("policyKind") == kFullTerm) return;
+  if (*ctx.policyKind == kFullTerm) return;
   const int status = StatusOf(ctx, EntryOfSlot(ctx));
   if (status == kEndorsedStatus || status == kRemovedStatus) {
     for (int c : {column::premium, column::second}) {

@@ -48,7 +48,7 @@ int Subtotal(int b, int item) { return 4 * b + item; }
 
 bool InUse(int status) { return status >= 1 && status <= 5; }
 
-int ModeValue(RatingContext& ctx) { return static_cast<int>(platform::Val(ctx.block.Text("worksheetModeText"))); }
+int ModeValue(RatingContext& ctx) { return static_cast<int>(platform::Val((*ctx.worksheetModeText).View())); }
 
 // The plain half of the original: INT (x + 0.5), so -1.5 gives -1.
 float RoundChange(float x) { return std::floor(x + 0.5f); }
@@ -56,7 +56,7 @@ float RoundChange(float x) { return std::floor(x + 0.5f); }
 }  // namespace
 
 void ComputeSublineTotals(RatingContext& ctx, WorksheetStorage& storage) {
-  const int kind = ctx.block.Int("policyKind");
+  const int kind = *ctx.policyKind;
   for (int b = 0; b <= 2; ++b) {
     const int status = ctx.policyWords[b];
     if (InUse(status) || (status == kRemovedStatus && kind == kCancellation)) ApplySublineMinimum(ctx, b);
@@ -121,7 +121,7 @@ void ComputeEntryReturnPremium(RatingContext& ctx) {
   const int b = ctx.Subline();
   const int entry = ctx.entryWords(s, entry_word::entryNumber);
   const int status = ctx.entryWords(s, entry_word::recordStatus);
-  const int kind = ctx.block.Int("policyKind");
+  const int kind = *ctx.policyKind;
   const int flag = ctx.sublineResultWords(b, kMinimumFlagWord);
   constexpr int c0 = column::premium;
   if (InUse(status) || kind == kCancellation) {

@@ -32,16 +32,19 @@ WorksheetStorage::WorksheetStorage(handover::Image& block, platform::Channels& c
       console_(console),
       rules_(rules),
       showScreenTitle_(std::move(showScreenTitle)),
+      entryWords_(block, "entryWords"),
+      entryTexts_(block, "entryTexts"),
+      fileNames_(block, "fileNames"),
       shared_(block, channels, rules, console) {
   shared_.BeforePack = [this](int slot) { StampChangeDate(slot); };
 }
 
 void WorksheetStorage::StampChangeDate(int slot) {
   if (!rules_.WorksheetChangeDates) return;
-  handover::IntTable entryWords(block_, "entryWords");
-  if (!TakesChangeDate(entryWords(slot, 2))) return;
-  handover::TextTable entryTexts(block_, "entryTexts");
-  entryTexts(slot, kChangeDateText) = ChangeDateText(block_);
+  if (!TakesChangeDate(entryWords_(slot, 2))) return;
+  const std::string_view date = fileNames_[kDateText].View();
+  entryTexts_(slot, kChangeDateText) =
+      std::string(date.size() <= kChangeDateWidth ? date : date.substr(date.size() - kChangeDateWidth));
 }
 
 void WorksheetStorage::LoadEntryGroup() {

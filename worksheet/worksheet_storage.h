@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "handover/image.h"
+#include "handover/views.h"
 #include "platform/channels.h"
 #include "platform/console.h"
 #include "rating/build_rules.h"
@@ -42,6 +43,9 @@ class WorksheetStorage {
   platform::Console& console_;
   const rating::BuildRules& rules_;
   std::function<void()> showScreenTitle_;
+  handover::IntTable entryWords_;
+  handover::TextTable entryTexts_;
+  handover::TextTable fileNames_;
   rating::EntryStorage shared_;
 };
 

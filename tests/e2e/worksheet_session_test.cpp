@@ -120,6 +120,12 @@ TEST_F(SampleWorksheetSessionTest, F3AtTheActionPromptRunsTheWorksheetWhichHands
               "channel 2 640\nchannel 4 384\n");
     EXPECT_THAT(session.screens, Not(HasSubstr("Error code")));
     EXPECT_THAT(session.screens, HasSubstr("Select Action"));
+    // The worksheet saved its results: the new policy's work file starts
+    // with the header record, its last record number 1 (nothing else yet).
+    const std::string work = Slurp(dir_ / "data" / "G0100001");
+    ASSERT_GE(work.size(), 640u);
+    EXPECT_EQ(work.substr(0, 2), platform::Le16(7000));
+    EXPECT_EQ(work.substr(15, 2), platform::Le16(1));
   }
 }
 

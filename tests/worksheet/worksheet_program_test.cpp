@@ -310,3 +310,25 @@ TEST_F(WorksheetProgramTest, TheEndOfTheLineWritesItsPendingStatusWhateverReplyT
 
 }  // namespace
 }  // namespace glrate::worksheet
+
+namespace glrate::worksheet {
+namespace {
+
+TEST_F(WorksheetProgramTest, AGroupSizeOutsideTheSixSlotsIsRefusedBeforeAnyEntryIsRead) {
+  // Group sizes -1 and 6 are error 5 on the trap's screen: nothing is
+  // recomputed or saved; 0 and 5 start as usual.
+  const std::pair<int, bool> cases[] = {{-1, false}, {6, false}, {0, true}, {5, true}};
+  for (auto [size, runs] : cases) {
+    block_.SetInt("policyWords", {35}, static_cast<std::int16_t>(size));
+    block_.SetInt("stepWords", {42}, 1);
+    WorksheetProgram& program = Start("<Enter>");
+    Run([&] { program.StartWorksheetProgram(); });
+    EXPECT_EQ(calls_.empty(), !runs) << size;
+    if (!runs) {
+      EXPECT_THAT(Screen(), HasSubstr("TKF Error code 5")) << size;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace glrate::worksheet
