@@ -599,6 +599,36 @@ TEST_F(WorksheetOutputTest, EntryBlockVariants) {
        head + description + territory + "Tax Location Code:  TX0042\r\n" + limits + "\r\n" + development +
            "     Rate     (ILF      RMF      Mod     Expo     Prem     MinP\r\n"
            "    1.250        1        1    1.250       25      $31     $100\r\n\r\n"},
+      // LA, a flagged subline-0 entry: the adjusted payroll 18000 stands for
+      // the old exposure, with 20000 times table 25's (0, 0) 950 / 1000;
+      // minimum and maximum and the ratio on lines of their own.
+      {"LA adjusted payroll on subline 0", &rating::kWs18la,
+       [](handover::Image& b) {
+         b.SetInt("entryWords", {0, 12}, 1);
+         b.SetInt("entryWords", {0, 25}, 1);
+         b.SetReal("entryReals", {0, 7}, 18000);
+         b.SetInt("factorTableMap", {25}, 25);
+         b.SetInt("factorTables", {25, 6}, 60);
+         b.SetInt("factorTables", {25, 7}, 0);
+         b.SetInt("factorTables", {60, 0}, 950);
+       },
+       head + description + territory + "Tax Location Code:  TX0042\r\n" + limits +
+           "Trans Ineligible Old Exp. Base:    18000  ( 20000  *  .95 )\r\n Min:  .75   Max:  1.25 \r\n"
+           " Ratio:  1.1     Adj:  1 \r\n\r\n" +
+           development + "MINIMUM PREMIUM CALCULATION\r\n"},
+      // A special class on subline 2 with a second rate set: its exposure
+      // carries column 2's 500, and column 2 prints between 0 and 1 with
+      // its marker twice.
+      {"special class with its second column", &rating::kWs18cw,
+       [](handover::Image& b) {
+         b.SetInt("entryWords", {0, 1}, 2);
+         b.SetReal("entryReals", {0, 0}, 16291);
+         b.SetInt("secondColumnFlag", {}, 1);
+         b.SetReal("FactorMatrix", {0, 2, 12}, 500);
+       },
+       "<U>Code Number 1  16291  Premises O.C.P. (335)   \r\n</U>Rev. 030196 New\r\n" + description + territory +
+           "Tax Location Code:  TX0042\r\nLimits Table: Basic Premium Base: Payroll (P) Amount:    25500\r\n\r\n" +
+           development + "PREMIUM CALCULATION (ELP) (ELP)\r\nMINIMUM PREMIUM CALCULATION\r\n"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -625,6 +655,7 @@ TEST_F(WorksheetOutputTest, EntryBlockVariants) {
     machine_->channels().Close(kOutputChannel);
     EXPECT_EQ(Printed(), c.expected);
     block_.SetInt("entryWords", {0, 12}, 0);
+    block_.SetInt("entryWords", {0, 25}, 0);
     block_.SetInt("entryWords", {0, 3}, 0);
     block_.SetText("entryTexts2", {0, 1}, "TX0042");
   }
