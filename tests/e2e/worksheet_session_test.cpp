@@ -129,6 +129,20 @@ TEST_F(SampleWorksheetSessionTest, F3AtTheActionPromptRunsTheWorksheetWhichHands
   }
 }
 
+TEST_F(SampleWorksheetSessionTest, TheWorksheetGoesToTheScreenAndHoldsAtItsEnd) {
+  // Enter takes the screen at the output menu, Enter again leaves the hold
+  // at prompt 67, and F2 leaves the menu.
+  UsePair(kEdition18Pairs[0]);
+  Session session = Run("1<F3><Enter><Enter><F2>", "ce18la");
+  EXPECT_EQ(session.status, 0) << session.errors;
+  EXPECT_THAT(session.screens, HasSubstr("Select Output"));
+  EXPECT_THAT(session.screens, HasSubstr("DEMO MUTUAL INSURANCE  GL WORKSHEET   01 POL 00001"));
+  EXPECT_THAT(session.screens, HasSubstr("Subline Totals"));
+  EXPECT_THAT(session.screens, HasSubstr("Press Enter to continue"));
+  EXPECT_THAT(session.screens, Not(HasSubstr("Error code")));
+  EXPECT_THAT(Slurp(report_), HasSubstr("recomputeFlag 0\noutputMenuFlag 0\n"));
+}
+
 TEST_F(SampleWorksheetSessionTest, AFailureInTheWorksheetIsReportedAndTheRunGoesOn) {
   // The worksheet's first read (the multiplier header) fails with 72: its
   // trap shows "TKF Error code 72", "Disk failure"; after Enter the main
