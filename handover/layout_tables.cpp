@@ -143,6 +143,13 @@ constexpr Member kEdition18[] = {
     {"coverageNamesRecordNumber", I, 0x1D24},
     {"memoRecordNumber", I, 0x1D26},
     {"outsidePremiumTotal", R, 0x1D28},
+    // The worksheet's print: the block about to be printed, the lines that
+    // must fit along with it, and the section in print (the page left and
+    // the page number are controlWords (18) and (19)).
+    {"blockLines", I, 0x1DB4},
+    {"blockExtraLines", I, 0x1DB6},
+    {"worksheetSection", I, 0x1DB8},
+    {"coverageLineCount", I, 0x1DBA},  // coverage-name lines in use
     {"policyTexts", T, 0x1E4C, {6}, 1},
     {"policyWords", I, 0x1E68, {50}, 1},
     // Region 1ECE..2022: choice texts of the policy option steps.
@@ -301,7 +308,7 @@ constexpr Member kEdition17[] = {
     {"sectionTitles", T, 0x07BE, {17}, 1},
     // Gap 0806..1024: what edition 18 keeps in its regions 1C38, 1034, 1ECE
     // and 3F2C, in that order, with the classification search behind
-    // lastClassRecord; 896 bytes stay free.
+    // lastClassRecord; 888 bytes stay free.
     {"policyDateText", T, 0x0806},
     {"effectiveDateText", T, 0x080A},
     {"coverageNames", T, 0x080E, {9}, 1},
@@ -368,6 +375,10 @@ constexpr Member kEdition17[] = {
     {"coverageNamesRecordNumber", I, 0x0C9C},
     {"memoRecordNumber", I, 0x0C9E},
     {"outsidePremiumTotal", R, 0x0CA0},
+    {"blockLines", I, 0x0DC0},  // the worksheet's print, as in edition 18
+    {"blockExtraLines", I, 0x0DC2},
+    {"worksheetSection", I, 0x0DC4},
+    {"coverageLineCount", I, 0x0DC6},
     {"controlWords", I, 0x1024, {20}, 1},
     {"programNames", T, 0x104E, {6}, 1},
     {"fileNames", T, 0x106A, {17}, 1},

@@ -42,6 +42,7 @@ WorksheetProgram::WorksheetProgram(platform::Machine& machine, handover::Image& 
       rating_(block, machine.channels(), rules),
       storage_(block, machine.channels(), rules, machine.console(), [this] { ShowScreenTitle(); }) {
   rating_.multipliers = &multipliers_;
+  rating_.machine = &machine_;
   rating_.MultiplierNotFound = [this](int territory) {
     rating::ShowMultiplierNotFound(MultiplierScreen(), territory, rules_.MultiplierNotFoundTrailingBlank);
   };

@@ -8,7 +8,6 @@ namespace glrate::worksheet {
 void RecomputePremiums(WorksheetProgram& program) { RecomputePremiums(program.rating(), program.storage()); }
 void StartRateReview(WorksheetProgram&) {}
 void CoverageNamesScreen(WorksheetProgram&) {}
-void OutputMenu(WorksheetProgram&) {}
 void SaveResults(WorksheetProgram& program) { SaveResults(program.rating(), program.storage()); }
 
 }  // namespace glrate::worksheet
