@@ -52,6 +52,10 @@ ClassEntryProgram::ClassEntryProgram(platform::Machine& machine, handover::Image
   steps_.AskClassMinimum = [this] { class_entry::AskClassMinimum(*this); };
   steps_.AskTransitionRatios = [this] { class_entry::AskTransitionRatios(*this); };
   steps_.AskExclusionRate = [this] { class_entry::AskExclusionRate(*this); };
+  steps_.ExclusionListChoice = [this] { class_entry::ExclusionListChoice(*this); };
+  steps_.SublineListChoice = [this] { class_entry::SublineListChoice(*this); };
+  steps_.PolicyLimitsComparison = [this] { class_entry::PolicyLimitsComparison(*this); };
+  steps_.PauseIfKeyPressed = [](int) {};
   starts_.InPlace = [this](std::string_view program) { handover::StartInPlace(machine_, program, block_); };
   starts_.Fresh = [this](std::string_view program) { machine_.FreshStart(program); };
 }

@@ -38,6 +38,15 @@ struct ProgramSeams {
   std::function<void()> AskClassMinimum;
   std::function<void()> AskTransitionRatios;
   std::function<void()> AskExclusionRate;
+  // The pick handlers of the marked lists: listMode 1, the exclusions and
+  // endorsements, and 2, the sublines.
+  std::function<void()> ExclusionListChoice;
+  std::function<void()> SublineListChoice;
+  // The comparison that policy action 7 makes at the end of each pass of a
+  // subline's limits; it does nothing under any other action.
+  std::function<void()> PolicyLimitsComparison;
+  // Holds a listing while a key is pressed (the pause colour).
+  std::function<void(int colour)> PauseIfKeyPressed;
 };
 
 // How the program replaces itself: in place (block and files kept) or as a

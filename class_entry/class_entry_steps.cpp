@@ -7,5 +7,8 @@ void PolicyActions(ClassEntryProgram&) {}
 void SublineActions(ClassEntryProgram&) {}
 void ClassActions(ClassEntryProgram&) {}
 void ClosePolicyLevel(ClassEntryProgram&) {}
+void ExclusionListChoice(ClassEntryProgram&) {}
+void SublineListChoice(ClassEntryProgram&) {}
+void PolicyLimitsComparison(ClassEntryProgram&) {}
 
 }  // namespace glrate::class_entry

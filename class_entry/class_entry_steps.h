@@ -14,5 +14,12 @@ void PolicyActions(ClassEntryProgram& program);
 void SublineActions(ClassEntryProgram& program);
 void ClassActions(ClassEntryProgram& program);
 void ClosePolicyLevel(ClassEntryProgram& program);
+// The pick handlers of the exclusion list and of the subline list, for
+// selectedItem in selectionState.
+void ExclusionListChoice(ClassEntryProgram& program);
+void SublineListChoice(ClassEntryProgram& program);
+// Policy action 7's comparison of a subline's limits with those saved when
+// the action began; only while actionNumber is 7.
+void PolicyLimitsComparison(ClassEntryProgram& program);
 
 }  // namespace glrate::class_entry
