@@ -48,6 +48,7 @@ ClassEntryProgram::ClassEntryProgram(platform::Machine& machine, handover::Image
   steps_.ClosePolicyLevel = [this] { ClosePolicyLevel(*this); };
   steps_.SublineActions = [this] { SublineActions(*this); };
   steps_.ClassActions = [this] { ClassActions(*this); };
+  steps_.SublineSteps = [this] { RunSublineSteps(*this); };
   steps_.RateClassEntry = [this] { class_entry::RateClassEntry(*this); };
   steps_.AskClassMinimum = [this] { class_entry::AskClassMinimum(*this); };
   steps_.AskTransitionRatios = [this] { class_entry::AskTransitionRatios(*this); };

@@ -2,13 +2,11 @@
 
 namespace glrate::class_entry {
 
-void PolicyStepMachine(ClassEntryProgram&) {}
 void PolicyActions(ClassEntryProgram&) {}
 void SublineActions(ClassEntryProgram&) {}
 void ClassActions(ClassEntryProgram&) {}
 void ClosePolicyLevel(ClassEntryProgram&) {}
-void ExclusionListChoice(ClassEntryProgram&) {}
-void SublineListChoice(ClassEntryProgram&) {}
 void PolicyLimitsComparison(ClassEntryProgram&) {}
+void RunSublineSteps(ClassEntryProgram&) {}
 
 }  // namespace glrate::class_entry

@@ -9,6 +9,7 @@
 #include "platform/basic_text.h"
 #include "platform/channels.h"
 #include "rating/combined_factor.h"
+#include "rating/modification_panel.h"
 #include "rating/overrides.h"
 #include "screen/screen_call_block.h"
 
@@ -54,8 +55,11 @@ bool BothOverridden(RealTable& modificationFactors) {
 
 bool IsReply(const Image& block, const char* code) { return block.Text("replyText") == block.Text(code); }
 
-// The panel of the shared module on channel 1, every item shown.
-void DrawModificationPanel(ClassEntryProgram& program) { (void)program; }
+// The panel on channel 1, every item shown.
+void DrawModificationPanel(ClassEntryProgram& program) {
+  rating::ShowModificationFactors(program.block(), program.machine().console(), program.machine().channels(),
+                                  kPanelChannel, true, program.rules());
+}
 
 }  // namespace
 

@@ -103,6 +103,32 @@ int On(int p) { return p + ((p == 1 || p == 4) ? 2 : 1); }
 
 }  // namespace
 
+void PolicyStepMachine(ClassEntryProgram& program) {
+  Image& block = program.block();
+  IntTable stepWords(block, "stepWords");
+  using Step = void (*)(ClassEntryProgram&);
+  static constexpr Step kEightSteps[] = {nullptr, EditPolicyOptions, EditModificationFactors,
+                                         [](ClassEntryProgram& p) { RecomputeCombinedFactors(p.block(), p.rules()); },
+                                         AskTransitionYear, EditCoverageForm, EditExclusionList, ChooseSublines};
+  static constexpr Step kNineSteps[] = {nullptr, EditPolicyOptions, EditModificationFactors,
+                                        [](ClassEntryProgram& p) { RecomputeCombinedFactors(p.block(), p.rules()); },
+                                        AskTransitionYear, AskSurchargeApplies, EditCoverageForm, EditExclusionList,
+                                        ChooseSublines};
+  const bool nine = program.rules().SurchargeQuestionEnabled;
+  const Step* steps = nine ? kNineSteps : kEightSteps;
+  const int count = nine ? 9 : 8;
+  // The calling program may leave the F1 code here; the machine goes forward
+  // into its first step whatever it left, and only the user's F1 goes back.
+  block.SetText("replyText", {}, "");
+  stepWords[step_word::policyStep] = 2;
+  while (rating::StepWordInRange(block, step_word::policyStep, count)) {
+    const int step = stepWords[step_word::policyStep];
+    if (step == 1) program.LeaveBy(&ClassEntryProgram::LeaveClassEntry);
+    program.trap().Call([&program, steps, step] { steps[step - 1](program); });
+    stepWords[step_word::policyStep] = rating::NextStepOrBack(block, step_word::policyStep);
+  }
+}
+
 void EditPolicyOptions(ClassEntryProgram& program) {
   Image& block = program.block();
   IntTable policyWords(block, "policyWords");

@@ -103,6 +103,11 @@ class SampleSessionTest : public SessionFolderTest {
   std::size_t status_ = 0;
 };
 
+// The sample's policy steps on a first visit: package group 1, F2 at the
+// modification factors' item, transition year 1, the occurrence form, Enter
+// at the exclusions and "0" at the sublines, which leaves the list.
+constexpr const char* kPolicySteps = "1<F2>11<Enter>0";
+
 // The sample turned to build ce18cw (its screen tables and files serve both
 // builds) and back to the line's first visit (actionLevel 0), which the
 // sample itself is past.
@@ -156,7 +161,7 @@ TEST_F(ClassEntrySessionTest, AFirstVisitReachesTheWorksheetWithItsFlagsAndBothF
   ASSERT_EQ(fs::canonical(dir_ / "prog" / "ce18cw"), fs::canonical(GLRATE_CE18CW_EXECUTABLE));
   const std::string classes = Slurp(classFile_);
   ASSERT_EQ(classes.size(), 64u * 128u);
-  Session session = Run("1");
+  Session session = Run(std::string("1") + kPolicySteps);
   EXPECT_EQ(session.status, 0) << session.errors;
   EXPECT_EQ(Slurp(report_),
             "OverrideLock 1\nrecomputeFlag 1\noutputMenuFlag 1\nmultiplierInUse 1\n"
@@ -201,6 +206,8 @@ class ClassEntryEdition17SessionTest : public SessionFolderTest {
              "\"substText(16)\" = \"Please Stand By\"\n"
              "policyId = \"01\"\n"
              "entryCountRecordNumber = 4\n"
+             "\"fieldAttr(125,2)\" = 2\n"
+             "AmountFormats = [\"#####.###\", \"#########\"]\n"
              "workFileName = \"" +
              work_.string() + "\"\npolicyFileName = \"" + policy_.string() + "\"\n" + extra_block);
   }
@@ -239,7 +246,9 @@ TEST_F(ClassEntryEdition17SessionTest, TheBuildsReachTheirWorksheetOnAFirstVisit
     if (std::string(c.options).empty()) WriteClassFile(3);
     WriteSuite(std::string("multiplierInUse = 1\n") + c.options, WriteMultipliers(), c.build);
     LinkBuild("", c.executable, c.build);
-    Session session = Run("1", {{"GLRATE_PROBE_BUILD", c.build}});
+    // The policy steps on a suite without their prompts' tables: F2 leaves
+    // the factor panel and the two lists, the coverage form is occurrence.
+    Session session = Run("1<F2>1<F2><F2>", {{"GLRATE_PROBE_BUILD", c.build}});
     EXPECT_EQ(session.status, 0) << session.errors;
     const std::string report = Slurp(report_);
     EXPECT_THAT(report, HasSubstr("OverrideLock 1\nrecomputeFlag 1\noutputMenuFlag 1\nmultiplierInUse 1\n"));
@@ -253,7 +262,8 @@ TEST_F(ClassEntrySessionTest, AMultiplierFileWithoutTheLinesMultipliersIsReporte
   // Line 2 of the sample has no multipliers.
   ReplaceOnce(suite_, "\n\"controlWords(3)\" = 1 ", "\n\"controlWords(3)\" = 2 ");
   Spit(dir_ / "suite.toml", suite_);
-  Session session = Run("1<Enter>");
+  // Line 2 takes group 1 without prompt 74.
+  Session session = Run(std::string("1<Enter>") + (kPolicySteps + 1));
   EXPECT_EQ(session.status, 0) << session.errors;
   EXPECT_THAT(Words(session.screens),
               HasSubstr("LOSS COST MULTIPLIER FILE DOES NOT CONTAIN GENERAL LIABILITY MULTIPLIERS PRESS RETURN "
@@ -307,7 +317,7 @@ TEST_F(ClassEntrySessionTest, AnInjectedFailureIsReportedAndTheProgramGoesOnAfte
     fs::remove(report_);
     fs::remove(work_);
     LinkBuild(c.fault);
-    Session session = Run("1<Enter>");
+    Session session = Run(std::string("1<Enter>") + kPolicySteps);
     EXPECT_EQ(session.status, 0) << session.errors;
     const std::string words = Words(session.screens);
     EXPECT_THAT(words, HasSubstr(std::string("TKD Error code ") + c.number + " /"));

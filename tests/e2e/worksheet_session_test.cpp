@@ -176,8 +176,14 @@ TEST_F(WorksheetSessionTest, TheOlderNewJerseyFirstVisitRunsItsWorksheetAndComes
        "screenColors = [7, 15, 11, 14, 10, 12]\nframePieces = [\"-\", \"|\", \"+\", \"+\", \"+\", \"+\"]\n"
        "titleText = \"General Liability Rating\"\nfirstRow = 6\n\"substText(16)\" = \"Please Stand By\"\n"
        "policyId = \"01\"\nentryCountRecordNumber = 4\nmultiplierInUse = 1\n\"policyWords(35)\" = 5\n"
+       "\"fieldAttr(125,2)\" = 2\n"
+       "AmountFormats = [\"#####.###\", \"#########\"]\n"
        "workFileName = \"" + work.string() + "\"\npolicyFileName = \"" + policy.string() + "\"\n");
-  Session session = Run("1", "ce17qz");
+  // The policy steps of the first visit on a suite without their prompts'
+  // tables: the package questions, the transition year and the lists'
+  // maxima are 0, so F2 leaves the factor panel and the two lists and only
+  // the coverage form asks (occurrence).
+  Session session = Run("1<F2>1<F2><F2>", "ce17qz");
   EXPECT_EQ(session.status, 0) << session.errors;
   // The first visit set both flags for the worksheet, which cleared them;
   // the line's status 0 opened the policy level (actionLevel 1).
