@@ -109,8 +109,7 @@ class SampleSessionTest : public SessionFolderTest {
 constexpr const char* kPolicySteps = "1<F2>11<Enter>0";
 
 // The sample turned to build ce18cw (its screen tables and files serve both
-// builds) and back to the line's first visit (actionLevel 0), which the
-// sample itself is past.
+// builds), at the line's first visit (actionLevel 0) as the sample is.
 class ClassEntrySessionTest : public SampleSessionTest {
  protected:
   void SetUp() override {
@@ -118,15 +117,35 @@ class ClassEntrySessionTest : public SampleSessionTest {
     if (HasFatalFailure()) return;
     ReplaceOnce(suite_, "\nbuild = \"ce18la\"\n", "\nbuild = \"ce18cw\"\n");
     ReplaceOnce(suite_, "\n\"fileNames(2)\" = \"ce18la\"\n", "\n\"fileNames(2)\" = \"ce18cw\"\n");
-    ReplaceOnce(suite_, "\n\"stepWords(117)\" = 1 ", "\n\"stepWords(117)\" = 0 ");
     if (HasFatalFailure()) return;
     Spit(dir_ / "suite.toml", suite_);
   }
 };
 
-// The sample as it stands: the Louisiana build, back from the worksheet
-// after the line's first visit.
+// The sample as it stands: a new policy's first visit opens at the package
+// group, the first question of the policy steps. F1 there goes to step 1
+// and ends the line with the F1 reply: nothing else is asked, the empty
+// work file goes and the line is no longer pending; the stand-in is started
+// again by name.
+TEST_F(SampleSessionTest, F1AtTheFirstPolicyQuestionEndsTheLine) {
+  Session session = Run("1<F1><Esc>");
+  EXPECT_EQ(session.status, 0) << session.errors;
+  const std::size_t group = session.screens.find("Select Package Group");
+  ASSERT_NE(group, std::string::npos) << session.screens;
+  EXPECT_THAT(Words(session.screens.substr(0, group)), HasSubstr("Pending status 1 0 0"));
+  const std::string later = session.screens.substr(group);
+  EXPECT_THAT(later, Not(HasSubstr("Select Item")));
+  EXPECT_THAT(Words(later), HasSubstr("Pending status 0 0 0"));
+  EXPECT_FALSE(fs::exists(report_));
+  EXPECT_FALSE(fs::exists(work_));
+  EXPECT_THAT(session.screens, Not(HasSubstr("TKD")));
+}
+
+// The Louisiana build, back from the worksheet after the line's first
+// visit (actionLevel 1).
 TEST_F(SampleSessionTest, ThePolicyActionPromptLeftWithF1EndsTheLineAtTheStandIn) {
+  ReplaceOnce(suite_, "\n\"stepWords(117)\" = 0 ", "\n\"stepWords(117)\" = 1 ");
+  Spit(dir_ / "suite.toml", suite_);
   ASSERT_EQ(fs::canonical(dir_ / "prog" / "ce18la"), fs::canonical(GLRATE_CLASS_ENTRY_BUILD_DIR "/ce18la"));
   Session session = Run("1<F1><Esc>");
   EXPECT_EQ(session.status, 0) << session.errors;

@@ -76,8 +76,9 @@ class WorksheetSessionTest : public ::testing::Test {
   fs::path dir_, report_;
 };
 
-// The sample turned to one build pair: the class-entry program opens at the
-// policy-level action prompt (the sample's actionLevel 1).
+// The sample turned to one build pair, back from the worksheet after the
+// line's first visit: the class-entry program opens at the policy-level
+// action prompt (actionLevel 1).
 class SampleWorksheetSessionTest : public WorksheetSessionTest {
  protected:
   void SetUp() override {
@@ -93,7 +94,7 @@ class SampleWorksheetSessionTest : public WorksheetSessionTest {
     ReplaceOnce(suite, "\n\"fileNames(3)\" = \"ws18la\"\n", std::string("\n\"fileNames(3)\" = \"") + pair.worksheet + "\"\n");
     // A policy change is pending, so that F3 asks the worksheet for the
     // recompute as well as the output menu.
-    ReplaceOnce(suite, "\n\"stepWords(117)\" = 1 ", "\n\"stepWords(40)\" = 1\n\"stepWords(117)\" = 1 ");
+    ReplaceOnce(suite, "\n\"stepWords(117)\" = 0 ", "\n\"stepWords(40)\" = 1\n\"stepWords(117)\" = 1 ");
     Spit(dir_ / "suite.toml", suite);
     LinkClassEntry(pair.classEntry);
     // A new policy each time: the stand-in rates only one without a work file.
