@@ -88,10 +88,33 @@ const FirstVisit kFirstVisits[] = {
       "Select Coverage Form", "Select Exclusion/Endorsement", "Select Subline"},
      "flags 1 1 1 step 9\npolicyWords 0 0 1 0 0 1 0 0 1 2 2\nfactors .95 1 1 1 1 1 1 1 1 1 .95\n"
      "totals .95 1\nexclusions 0 0 0 0 0 1000 1000\ndates [] []\n"},
+    // 5.01 for item 2 is refused, 5.00 taken; items 2 and 3 combine as
+    // 5 + 1 - 1: 0.95 x 5 = 4.75.
+    {"ce18nj", "ws18la", "225.01<Enter>5.00<Enter><F2>11<Enter>0",
+     {"Select Package Group", "Select Item", "Enter factor for", "Enter factor for", "Select Item",
+      "Select Transition Year", "Select Coverage Form", "Select Exclusion/Endorsement", "Select Subline"},
+     "flags 1 1 1 step 9\npolicyWords 0 0 1 0 0 1 0 0 1 2 2\nfactors .95 1 5 1 1 1 1 1 1 1 4.75\n"
+     "totals 4.75 1\nexclusions 0 0 0 0 0 1000 1000\ndates [] []\n"},
+    // Exclusion 1 (item 0) at 0.9, then 2 (item 1) at 0.85, which unmarks
+    // item 0: bit 1 alone (2); 0.85 for premises.
+    {"ce18ma", "ws18la", "2<F2>111<Enter>0.9<Enter>2<Enter>0.85<Enter><Enter>0",
+     {"Select Package Group", "Select Item", "Select Transition Year", "Select Coverage Form",
+      "Select Exclusion/Endorsement", "Enter factor for", "Select Exclusion/Endorsement", "Enter factor for",
+      "Select Exclusion/Endorsement", "Select Subline"},
+     "flags 1 1 1 step 9\npolicyWords 0 0 1 0 2 1 0 0 1 2 2\nfactors .95 1 1 1 1 1 1 1 1 1 .95\n"
+     "totals .95 1\nexclusions 900 850 0 0 0 850 1000\ndates [] []\n"},
+    // F1 at the factor of exclusion 3 (item 2, ranged) leaves it unmarked.
+    {"ce18vt", "ws18la", "2<F2>113<Enter><F1><Enter>0",
+     {"Select Package Group", "Select Item", "Select Transition Year", "Select Coverage Form",
+      "Select Exclusion/Endorsement", "Enter factor for", "Select Exclusion/Endorsement", "Select Subline"},
+     "flags 1 1 1 step 9\npolicyWords 0 0 1 0 0 1 0 0 1 2 2\nfactors .95 1 1 1 1 1 1 1 1 1 .95\n"
+     "totals .95 1\nexclusions 0 0 0 0 0 1000 1000\ndates [] []\n"},
+    {"ce18ne", "ws18la", "2<F2>11<Enter>0",
+     {"Select Package Group", "Select Item", "Select Transition Year", "Select Coverage Form",
+      "Select Exclusion/Endorsement", "Select Subline"},
+     "flags 1 1 1 step 9\npolicyWords 0 0 1 0 0 1 0 0 1 2 2\nfactors .95 1 1 1 1 1 1 1 1 1 .95\n"
+     "totals .95 1\nexclusions 0 0 0 0 0 1000 1000\ndates [] []\n"},
 };
-
-// The four other builds walk the same plain first visit.
-constexpr const char* kPlainBuilds[] = {"ce18nj", "ce18ma", "ce18vt", "ce18ne"};
 
 class PolicyStepsSessionTest : public ::testing::Test {
  protected:
@@ -174,13 +197,6 @@ class PolicyStepsSessionTest : public ::testing::Test {
 
 TEST_F(PolicyStepsSessionTest, TheFirstVisitOfEveryBuildWalksThePolicyStepsAndComesBack) {
   for (const FirstVisit& v : kFirstVisits) Check(v);
-  for (const char* build : kPlainBuilds) {
-    const FirstVisit plain{build, "ws18la", "2<F2>11<Enter>0",
-                           {"Select Package Group", "Select Item", "Select Transition Year", "Select Coverage Form",
-                            "Select Exclusion/Endorsement", "Select Subline"},
-                           kFirstVisits[5].report};
-    Check(plain);
-  }
 }
 
 // F1 at the first question ends the line at once, with the F1 reply: the
