@@ -146,14 +146,14 @@ void EditPolicyOptions(ClassEntryProgram& program) {
     block.SetText("titleText", {}, block.Text("substText", {kPackageTitle}));
     block.SetInt("packageGroupWork", {}, policyWords[kPackageGroup]);
     block.SetInt("packageOptionWork", {}, policyWords[kPackageOption]);
-    PickPackageGroup(program);
+    program.trap().Call([&] { PickPackageGroup(program); });
     if (!IsReply(block, "replyCodeF1")) {
       const int g = block.Int("packageGroupWork");
       policyWords[kPackageGroup] = static_cast<std::int16_t>(g);
       policyWords[kPackageCode] = static_cast<std::int16_t>(PackageCode(block.Text("packageGroupCodes", {g})));
     }
-    RecomputePackageFactors(block, program.rules());
-    RecomputeCombinedFactors(block, program.rules());
+    program.trap().Call([&] { RecomputePackageFactors(block, program.rules()); });
+    program.trap().Call([&] { RecomputeCombinedFactors(block, program.rules()); });
   });
 }
 
@@ -220,9 +220,9 @@ void EditCoverageForm(ClassEntryProgram& program) {
   Image& block = program.block();
   RunFields(block, 2, [&](int field) {
     if (field == 1) {
-      AskCoverageForm(program);
+      program.trap().Call([&] { AskCoverageForm(program); });
     } else if (block.Int("policyWords", {kCoverageForm}) == kClaimsMadeForm) {
-      ClaimsMadeDates(program);
+      program.trap().Call([&] { ClaimsMadeDates(program); });
     }
   });
 }
@@ -231,11 +231,11 @@ void ClaimsMadeDates(ClassEntryProgram& program) {
   RunFields(program.block(), 3, [&](int field) {
     switch (field) {
       case 1:
-        AskRetroactiveDate(program);
-        EditDateField(program);
+        program.trap().Call([&] { AskRetroactiveDate(program); });
+        program.trap().Call([&] { EditDateField(program); });
         break;
-      case 2: AskMaturityStartDate(program); break;
-      default: ComputeMaturityYear(program); break;
+      case 2: program.trap().Call([&] { AskMaturityStartDate(program); }); break;
+      default: program.trap().Call([&] { ComputeMaturityYear(program); }); break;
     }
   });
 }
@@ -269,7 +269,7 @@ void AskMaturityStartDate(ClassEntryProgram& program) {
   }
   Ask(program, kMaturityStartPrompt);
   PrintDateUnderPrompt(program);
-  EditDateField(program);
+  program.trap().Call([&] { EditDateField(program); });
 }
 
 void ComputeMaturityYear(ClassEntryProgram& program) {

@@ -3,7 +3,9 @@
 // year, the state surcharge question, the coverage form with its claims-made
 // dates and the date editor, the modification factors and their recomputes,
 // the exclusions list and the subline list. Every routine leaves the reply of
-// its last field in replyText.
+// its last field in replyText. The routines call one another as return
+// points of the program's trap, as the action loop calls its actions: an
+// error abandons the routine that raised it, and the steps go on.
 #pragma once
 
 #include <string_view>

@@ -89,9 +89,9 @@ void EditExclusionList(ClassEntryProgram& program) {
   stepWords[step_word::selectionMask] = policyWords[kExclusionBits].Get();
   stepWords[step_word::listPrompt] = kExclusionList;
   stepWords[step_word::listMode] = kExclusionMode;
-  RunListSelection(program);
+  program.trap().Call([&] { RunListSelection(program); });
   policyWords[kExclusionBits] = stepWords[step_word::selectionMask].Get();
-  CombineExclusionFactors(block);
+  program.trap().Call([&] { CombineExclusionFactors(block); });
 }
 
 void ExclusionListChoice(ClassEntryProgram& program) {
@@ -100,7 +100,7 @@ void ExclusionListChoice(ClassEntryProgram& program) {
   const int i = stepWords[step_word::selectedItem];
   auto mask = stepWords[step_word::selectionMask];
   if (stepWords[step_word::selectionState] == kSelect) {
-    EditExclusionFactor(program, i);
+    program.trap().Call([&] { EditExclusionFactor(program, i); });
     if (IsReply(block, "replyCodeF1")) return;
     mask = rating::ClearBit(rating::SetBit(mask.Get(), i), ExcludedBy(i));
   } else if (stepWords[step_word::selectionState] == kRemove) {
@@ -164,7 +164,7 @@ void ChooseSublines(ClassEntryProgram& program) {
   }
   // The subline the rater picks in this pass, none yet.
   *picked = -1;
-  RunListSelection(program);
+  program.trap().Call([&] { RunListSelection(program); });
   policyWords[kSublinesChosen] = rating::SetBit(policyWords[kSublinesChosen], *picked);
   policyWords[kSublineListBits] = stepWords[step_word::selectionMask].Get();
 }
@@ -179,7 +179,7 @@ void SublineListChoice(ClassEntryProgram& program) {
   const int state = stepWords[step_word::selectionState];
   if (state == kSelect) {
     block.SetInt("pickedSubline", {}, static_cast<std::int16_t>(s));
-    program.steps().SublineSteps();
+    program.trap().Call([&] { program.steps().SublineSteps(); });
   } else if (state == kRemove) {
     if (block.Int("policyWords", {s}) == kChangedStatus) {
       block.SetInt("promptNumber", {}, kCannotRemovePrompt);
@@ -187,7 +187,7 @@ void SublineListChoice(ClassEntryProgram& program) {
       program.ShowTitledPrompt();
       return;
     }
-    RemoveSubline(program, s);
+    program.trap().Call([&] { RemoveSubline(program, s); });
   }
 }
 
