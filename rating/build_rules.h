@@ -86,6 +86,16 @@ struct BuildRules {
   // mark a subline by the return premium mode, not by the policy kind.
   bool WalkEndNeedsEntries = false;
   bool SublineStatusByReturnPremium = false;
+  // A subline's limits. Edition 18 answers F1 on the second part of the
+  // first limit with the first part's list again; edition 17 steps back as
+  // anywhere else, shows a part's list for one set from the list only while
+  // no action runs, and fills its option list from the limit list. The NE
+  // and older New Jersey programs offer the current amount as the other
+  // amount's default.
+  bool LimitPartTwoBackForcesList = true;
+  bool LimitListOnlyWithoutAction = false;
+  bool OptionIndexTableFillsLimitList = false;
+  bool OtherLimitDefaultsToCurrent = false;
   // The loss cost multipliers and the rate chain. The line the multiplier
   // file's start-up message names; the commercial auto build's claims-made
   // column, taken whenever the form is claims-made (its claims-made rates
@@ -160,6 +170,9 @@ constexpr BuildRules Edition17(std::string_view name, BuildProgram program, int 
   rules.PremiumBaseSplitsSpecialClasses = false;
   rules.ClassOptionAskedInDirectMode = true;
   rules.SecondRateFromStoredValues = true;
+  rules.LimitPartTwoBackForcesList = false;
+  rules.LimitListOnlyWithoutAction = true;
+  rules.OptionIndexTableFillsLimitList = true;
   return rules;
 }
 
@@ -215,6 +228,7 @@ inline constexpr BuildRules kCe17ne = [] {
   r.SecondColumnResetAlways = true;
   r.WalkEndNeedsEntries = true;
   r.SublineStatusByReturnPremium = true;
+  r.OtherLimitDefaultsToCurrent = true;
   return r;
 }();
 // The older New Jersey edition.
@@ -224,6 +238,7 @@ inline constexpr BuildRules kCe17qz = [] {
   r.ClassChoiceStepsBackUnderAction1 = true;
   r.WalkEndNeedsEntries = true;
   r.SublineStatusByReturnPremium = true;
+  r.OtherLimitDefaultsToCurrent = true;
   return r;
 }();
 // Commercial auto: the edition-17 NE program rating another line.
@@ -233,6 +248,7 @@ inline constexpr BuildRules kCa16cw = [] {
   r.DirectClassCodeModeSupported = true;
   r.ClassOptionEitherSubline = true;
   r.MultiplierLineName = "COMMERCIAL AUTO";
+  r.OtherLimitDefaultsToCurrent = true;
   r.ClaimsMadeColumnAlways = true;
   return r;
 }();

@@ -76,15 +76,9 @@ void SwapEntryWork(int s, handover::IntTable& deductibleKind, handover::IntTable
   for (int i = 0; i <= 2; ++i) Exchange(workingReals[i], deductibleFactors(s, i));
 }
 
-bool SwapEntryDetailOnRowZero(const BuildRules& rules) {
-  return rules.ProgramName == "ce17ne" || rules.ProgramName == "ce17qz";
-}
-
 void SwapEntryDetail(handover::IntTable& policyWords, handover::IntTable& limitChoiceWords,
                      handover::RealTable& limitFactorsKind1, handover::RealTable& limitFactorsKind2,
-                     handover::IntTable& workingWords, handover::RealTable& workingReals, int s,
-                     const BuildRules& rules) {
-  if (SwapEntryDetailOnRowZero(rules)) s = 0;
+                     handover::IntTable& workingWords, handover::RealTable& workingReals, int s) {
   for (int i = 12; i <= 20; ++i) Exchange(workingWords[i], policyWords[i]);
   for (int i = 0; i <= 1; ++i) Exchange(workingWords[i], limitChoiceWords(s, i, 8));
   for (int i = 0; i <= 2; ++i) Exchange(workingReals[3 + i], limitFactorsKind1(s, i));

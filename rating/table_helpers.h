@@ -46,17 +46,14 @@ void SwapEntryWork(int s, handover::IntTable& deductibleKind, handover::IntTable
                    handover::RealTable& deductibleFactors, handover::IntTable& workingWords,
                    handover::RealTable& workingReals);
 
-// Whether SwapEntryDetail always works on subline row 0: the NE edition-17
-// and older New Jersey class-entry builds take no subline.
-bool SwapEntryDetailOnRowZero(const BuildRules& rules);
-
 // Exchanges working words 12..20 with policyWords 12..20, working words 0..1
 // with limitChoiceWords(s, 0..1, 8), working values 3..5 with
 // limitFactorsKind1(s, 0..2) and 6..8 with limitFactorsKind2(s, 0..2, 0).
+// Every build works on the subline's own row: one that wrote row 0 for
+// another subline would put that subline's limits over premises/operations'.
 void SwapEntryDetail(handover::IntTable& policyWords, handover::IntTable& limitChoiceWords,
                      handover::RealTable& limitFactorsKind1, handover::RealTable& limitFactorsKind2,
-                     handover::IntTable& workingWords, handover::RealTable& workingReals, int s,
-                     const BuildRules& rules);
+                     handover::IntTable& workingWords, handover::RealTable& workingReals, int s);
 
 // --- Lookups ---
 

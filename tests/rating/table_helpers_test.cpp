@@ -139,7 +139,7 @@ struct DetailCase {
 
 TEST(TableSwapEntryDetailTest, ExchangesTheSublinesLimitsBothWays) {
   const DetailCase cases[] = {{&kCe18la, 3, 3}, {&kCe18la, 1, 1}, {&kCe17cw, 2, 2},
-                              {&kCe17ne, 3, 0}, {&kCe17qz, 2, 0}};
+                              {&kCe17ne, 3, 3}, {&kCe17qz, 2, 2}};
   for (const DetailCase& c : cases) {
     Image block(*Layout::ForBuild(c.rules->ProgramName));
     IntTable policy(block, "policyWords");
@@ -161,7 +161,7 @@ TEST(TableSwapEntryDetailTest, ExchangesTheSublinesLimitsBothWays) {
         kind2(s, i, 1) = -1.0f;
       }
     }
-    SwapEntryDetail(policy, choice, kind1, kind2, words, reals, c.s, *c.rules);
+    SwapEntryDetail(policy, choice, kind1, kind2, words, reals, c.s);
     const std::string name(c.rules->ProgramName);
     const int r = c.row;
     EXPECT_EQ(words[12], 12) << name;
@@ -183,9 +183,10 @@ TEST(TableSwapEntryDetailTest, ExchangesTheSublinesLimitsBothWays) {
     EXPECT_EQ(kind1(r, 0), 103.0f) << name;
     EXPECT_EQ(kind2(r, 2, 0), 108.0f) << name;
     EXPECT_EQ(kind2(r, 2, 1), -1.0f) << name;
-    if (r != c.s) {
-      EXPECT_EQ(choice(c.s, 0, 8), 10 * c.s) << name;
-    }
+    // Premises/operations' row keeps its words and factors in every build.
+    EXPECT_EQ(choice(0, 1, 8), 1) << name;
+    EXPECT_EQ(kind1(0, 2), 2.0f) << name;
+    EXPECT_EQ(kind2(0, 1, 0), 1.0f) << name;
   }
 }
 
