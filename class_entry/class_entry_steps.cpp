@@ -7,6 +7,5 @@ void SublineActions(ClassEntryProgram&) {}
 void ClassActions(ClassEntryProgram&) {}
 void ClosePolicyLevel(ClassEntryProgram&) {}
 void PolicyLimitsComparison(ClassEntryProgram&) {}
-void RunSublineSteps(ClassEntryProgram&) {}
 
 }  // namespace glrate::class_entry

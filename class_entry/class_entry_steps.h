@@ -21,7 +21,5 @@ void SublineListChoice(ClassEntryProgram& program);
 // Policy action 7's comparison of a subline's limits with those saved when
 // the action began; only while actionNumber is 7.
 void PolicyLimitsComparison(ClassEntryProgram& program);
-// The steps of the subline sublineIndex, run from the subline list.
-void RunSublineSteps(ClassEntryProgram& program);
 
 }  // namespace glrate::class_entry
