@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -247,6 +248,73 @@ TEST_F(PolicyStepsSessionTest, EditionSeventeenRefusesAFactorBelowItsMinimum) {
   EXPECT_THAT(report, HasSubstr("\nfactors 0 .1 1 1 1 1 1 1 1 1 0\n"));
   EXPECT_THAT(report, HasSubstr("flags 1 1 1 step 9\n"));
   EXPECT_THAT(session.screens, Not(HasSubstr("Error code")));
+}
+
+// The whole first visit of a new policy in the Louisiana build: the policy
+// steps, subline 0 with single limits of $1,000,000 / $2,000,000 (choices 4
+// and 6), the same aggregate for its products partner, no deductibles, then
+// two class entries at location 1: 10010 (gross sales 100,000) with its
+// products companion (territory 1, the amount offered again), and 12374
+// (no companion: its products table is 0) at location 2, territory 2, sales
+// 50,000. F2 at the next class code ends the walk; "0" leaves the subline
+// list, which has sublines 0 and 1 marked.
+constexpr const char* kWholeFirstVisit =
+    "1"                                     // the stand-in: rate
+    "2<F2>11<Enter>"                        // group 2, the factors, year 1, occurrence, no exclusion
+    "11466"                                 // subline 0: single limits, 1,000,000 / 2,000,000; partner 2,000,000
+    "11"                                    // no deductible on either
+    "10010<Enter>1<Enter><F2>1100000<Enter>"  // entry 1: location 1, no location code, territory 1
+    "11<Enter>"                             // its products companion: territory 1, the same amount
+    "12374<Enter>2<Enter><F2>250000<Enter>"   // entry 3
+    "<F2>0";                                // the walk ends; the subline list is left
+
+TEST_F(PolicyStepsSessionTest, AWholeFirstVisitThroughSublineZeroAndItsEntries) {
+  const fs::path ws = dir_ / "prog" / "ws18la";
+  fs::remove(ws);
+  fs::create_symlink(kWorksheetStandIn, ws);
+  Session session = RunSession(dir_, GLRATE_SUITE_EXECUTABLE, {"suite.toml"}, std::string(kWholeFirstVisit) + "<F1><Esc>",
+                               {{"GLRATE_PROBE_BUILD", "ce18la"}, {"GLRATE_PROBE_REPORT", report_.string()}});
+  EXPECT_EQ(session.status, 0) << session.errors;
+  EXPECT_THAT(session.screens, Not(HasSubstr("Error code")));
+  const std::string& s = session.screens;
+  std::size_t at = s.find("Rate this policy");
+  for (const char* prompt :
+       {"Select Package Group", "Select Item", "Select Transition Year", "Select Coverage Form",
+        "Select Exclusion/Endorsement", "Select Subline", "Select Limits of Insurance",
+        "Select Combined Single Each Occurrence Limit", "Select Combined Single Aggregate Limit",
+        "Products/Completed Operations", "Deductible - Select Kind", "Deductible - Select Kind",
+        "Enter Class Code or Search Key", "Add Products entry?", "Enter Class Code or Search Key",
+        "Enter Class Code or Search Key", "Select Subline", "Select Action", "Pending status"}) {
+    at = s.find(prompt, at + 1);
+    ASSERT_NE(at, std::string::npos) << prompt;
+  }
+  // What reached the worksheet: the policy steps' words as in the plain
+  // walk, but for sublinesChosen (1) and the sublines marked (3); three
+  // entries, the companion (2) on subline 1, each new (status
+  // 1 with returnPremiumMode -1); two on subline 0 and one on subline 1;
+  // sublines 0 and 1 marked in the list (3) and subline 0 the one picked
+  // (sublinesChosen 1).
+  EXPECT_EQ(Slurp(report_),
+            "flags 1 1 1 step 9\npolicyWords 1 0 1 0 0 1 3 0 1 2 2\nfactors .95 1 1 1 1 1 1 1 1 1 .95\n"
+            "totals .95 1\nexclusions 0 0 0 0 0 1000 1000\ndates [] []\n");
+  const std::string entries = Slurp(fs::path(report_.string() + ".entries"));
+  EXPECT_THAT(entries, HasSubstr("\ncounts 2 1 0\nentry 1 1 0 1\nentry 2 1 1 1\nentry 3 1 0 1\n"));
+  std::istringstream words(entries);
+  std::string label;
+  int pw0, pw1, pw2, pw3, pw33, pw34, pw36;
+  words >> label >> pw0 >> pw1 >> pw2 >> pw3 >> pw33 >> pw34 >> pw36;
+  EXPECT_EQ(label, "sublines");
+  EXPECT_EQ(pw3, 1);
+  EXPECT_EQ(pw33, 3);
+  EXPECT_EQ(pw34, 3);
+  EXPECT_EQ(pw36, 3);
+  EXPECT_EQ(pw2, 0);
+  // F1 at the policy action prompt ends the line with the F1 reply: the
+  // pending status is not written and the work file holds the entries, so
+  // the policy file is as it was and the line still pending.
+  EXPECT_TRUE(fs::exists(dir_ / "data" / "G0100001"));
+  EXPECT_EQ(Slurp(dir_ / "data" / "RGN00001"), policy_);
+  EXPECT_THAT(Words(s.substr(at)), HasSubstr("Pending status 1 0 0"));
 }
 
 }  // namespace

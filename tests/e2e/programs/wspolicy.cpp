@@ -36,6 +36,19 @@ int main() {
       for (int i : {0, 1, 3, 4, 6, 13, 14}) report << " " << block.Int("exclusionFactors", {i});
       report << "\ndates [" << block.Text("policyTexts", {4}) << "] [" << block.Text("policyTexts", {5}) << "]\n";
     }
+    {
+      // The sublines and class entries, apart from the policy steps' words.
+      std::ofstream entries(std::string(report_path) + ".entries");
+      entries << "sublines";
+      for (int w : {0, 1, 2, 3, 33, 34, 36}) entries << " " << block.Int("policyWords", {w});
+      entries << "\ncounts";
+      for (int s = 0; s <= 2; ++s) entries << " " << block.Int("sublineResultWords", {s, 3});
+      entries << "\n";
+      for (int k = 1; k <= block.Int("policyWords", {33}); ++k) {
+        entries << "entry " << k << " " << (block.Int("entryRecordTable", {k, 0}) != 0) << " "
+                << block.Int("entryRecordTable", {k, 1}) << " " << block.Int("entryRecordTable", {k, 2}) << "\n";
+      }
+    }
     block.SetInt("stepWords", {42}, 0);
     block.SetInt("stepWords", {43}, 0);
     block.SetInt("stepWords", {117}, 1);
