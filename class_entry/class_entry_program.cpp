@@ -18,6 +18,7 @@
 #include "rating/class_file.h"
 #include "rating/error_screen.h"
 #include "rating/exit_and_chain.h"
+#include "rating/paged_listing.h"
 
 namespace glrate::class_entry {
 
@@ -57,7 +58,9 @@ ClassEntryProgram::ClassEntryProgram(platform::Machine& machine, handover::Image
   steps_.ExclusionListChoice = [this] { class_entry::ExclusionListChoice(*this); };
   steps_.SublineListChoice = [this] { class_entry::SublineListChoice(*this); };
   steps_.PolicyLimitsComparison = [this] { class_entry::PolicyLimitsComparison(*this); };
-  steps_.PauseIfKeyPressed = [](int) {};
+  steps_.PauseIfKeyPressed = [this](int colour) {
+    rating::PauseIfKeyPressed(colour, machine_.console(), machine_.keyboard());
+  };
   starts_.InPlace = [this](std::string_view program) { handover::StartInPlace(machine_, program, block_); };
   starts_.Fresh = [this](std::string_view program) { machine_.FreshStart(program); };
 }

@@ -1,102 +1,40 @@
-// The class entry storage of the class-entry program: the entry group (slots
-// 0..groupSize of the hand-over block's entry tables) moved to and from the
-// policy work file through entryRecordTable. Each entry keeps two records,
-// its ClassEntryRecord and its ClassEntryTextRecord; a record number, once
-// given out from lastRecordNumber, is never given out again.
+// The class entry storage of the class-entry program: the shared storage of
+// rating/entry_storage.h, and the entry numbers it hands out for new entries.
 #pragma once
 
-#include <cstdint>
-
 #include "class_entry/step_words.h"
-#include "handover/image.h"
-#include "handover/views.h"
-#include "platform/channels.h"
-#include "platform/console.h"
-#include "rating/build_rules.h"
-#include "rating/work_file_records.h"
-#include "rating/working_set.h"
+#include "rating/entry_storage.h"
 
 namespace glrate::class_entry {
 
-// Hand-over block words the storage reads or writes.
-inline constexpr int kLastRecordNumberWord = 9;   // policyWords
-inline constexpr int kEntryCountWord = 33;        // policyWords
-inline constexpr int kEntryGroupSizeWord = 35;    // policyWords
-inline constexpr int kReadTitle = 32;             // substText titles of the status line
-inline constexpr int kWriteTitle = 31;
-inline constexpr int kDeleteTitle = 30;
-
-// Columns of entryRecordTable.
-inline constexpr int kRecordColumn = 0;
-inline constexpr int kSublineColumn = 1;
-inline constexpr int kStatusColumn = 2;
-inline constexpr int kLinkColumn = 3;
-inline constexpr int kTextRecordColumn = 4;
-
-// Words of a group slot.
-inline constexpr int kCompanionAnswerWord = rating::working_word::companionAnswer;
-inline constexpr int kLinkedEntryWord = rating::working_word::linkedEntry;
-inline constexpr std::int16_t kHasCompanion = 1;
-inline constexpr std::int16_t kNoCompanion = 2;
+using rating::kCompanionAnswerWord;
+using rating::kDeleteTitle;
+using rating::kEntryCountWord;
+using rating::kEntryGroupSizeWord;
+using rating::kHasCompanion;
+using rating::kLastRecordNumberWord;
+using rating::kLinkColumn;
+using rating::kLinkedEntryWord;
+using rating::kNoCompanion;
+using rating::kReadTitle;
+using rating::kRecordColumn;
+using rating::kStatusColumn;
+using rating::kSublineColumn;
+using rating::kTextRecordColumn;
+using rating::kWriteTitle;
+using rating::ShowEntryStatus;
 
 // What the screen says when entryRecordTable has no row left.
 inline constexpr const char* kEntryTableFullMessage = "No room for another class entry on this policy.";
 inline constexpr int kMessageRow = 24;
 
-// The progress line of the entry in slot entryIndex, under the title
-// substText (progressTitle); nothing unless progressDisplay is 1.
-void ShowEntryStatus(handover::Image& block, platform::Console& console);
-
-class ClassEntryStorage {
+class ClassEntryStorage : public rating::EntryStorage {
  public:
-  ClassEntryStorage(handover::Image& block, platform::Channels& channels, const rating::BuildRules& rules,
-                    platform::Console& console);
-
-  // The entry of slot entryIndex from its records; nothing when the entry
-  // has no record number.
-  void ReadClassEntry();
-  // The entry of slot entryIndex onto its records, allocating them first
-  // when it has none.
-  void WriteClassEntry();
-  // The stored entry of slot entryIndex blanked out, its partner unlinked on
-  // file and, for a subline-0 entry, in the group.
-  void DeleteClassEntry();
-  // ReadClassEntry over slots 0..groupSize whose entry has a record.
-  void LoadEntryGroup();
-  // Slots 0..groupSize with an entry: deleted when its table status is 0,
-  // written otherwise; entryIndex := 0 at the end.
-  void SaveClassEntries();
-  // ClearClassEntries over slots 0..groupSize.
-  void ClearEntryGroup();
+  using EntryStorage::EntryStorage;
 
   // The next entry number after entryCount, entryCount raised to it; 0 and a
   // message on screen when entryRecordTable is full.
   int NewEntryNumber();
-
- private:
-  int AllocateRecord();
-  void PatchPartner(int partner);
-  void ShowStatus();
-  // The slot's rule bits and carried values, which only the entry records
-  // hold besides the block's group tables.
-  rating::EntrySlotExtras ExtrasOf(int slot);
-  void KeepExtras(int slot, const rating::EntrySlotExtras& extras);
-
-  static constexpr int kGroupSlots = 6;
-
-  handover::Image& block_;
-  platform::Channels& channels_;
-  const rating::BuildRules& rules_;
-  platform::Console& console_;
-  rating::RecordVariant variant_;
-  // Views looked up once: the storage runs for every entry of a policy.
-  rating::EntryGroupTables group_;
-  handover::IntTable entryRecordTable_;
-  handover::IntTable policyWords_;
-  handover::IntTable stepWords_;
-  handover::IntTable entryIndex_;
-  handover::IntTable entryRuleBits_;
-  handover::RealTable entryCarriedValues_;
 };
 
 }  // namespace glrate::class_entry

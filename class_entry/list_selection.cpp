@@ -103,56 +103,77 @@ void BuildKeyHelpLine(ClassEntryProgram& program) {
   block.SetText("promptText", {kHelpLinePrompt}, line);
 }
 
+namespace {
+
+// The members the code list reads for every entry, found once a list.
+struct CodeListViews {
+  explicit CodeListViews(Image& block)
+      : stepWords(block, "stepWords"),
+        entryWords(block, "entryWords"),
+        entryRecordTable(block, "entryRecordTable"),
+        entryReals(block, "entryReals"),
+        entryTexts(block, "entryTexts"),
+        statusTexts(block, "statusTexts"),
+        screenColors(block, "screenColors"),
+        entryIndex(block, "entryIndex") {}
+  IntTable stepWords, entryWords, entryRecordTable;
+  handover::RealTable entryReals;
+  handover::TextTable entryTexts, statusTexts;
+  IntTable screenColors, entryIndex;
+};
+
+void ListEntry(ClassEntryProgram& program, CodeListViews& v, int e) {
+  const int slot = *v.entryIndex;
+  v.entryWords(slot, 0) = static_cast<std::int16_t>(e);
+  program.storage().ReadClassEntry();
+  const int level = v.stepWords[step_word::actionLevel];
+  const bool shown = (level != kSublineLevel && level != kClassLevel) ||
+                     v.entryWords(slot, kSublineColumn) == v.stepWords[step_word::selectedItem];
+  if (shown) {
+    platform::Console& console = program.machine().console();
+    console.Color(v.screenColors[3]);
+    console.Print("Code Number" + platform::NumberText(static_cast<float>(e)) + "  " +
+                  platform::PrintedNumber(v.entryReals(slot, 0)));
+    console.Color(v.screenColors[1]);
+    console.Print("  Rev. " + v.entryTexts(slot, 3).Get() + "  " + v.statusTexts[v.entryWords(slot, 2)].Get());
+    console.NewLine();
+    console.Color(v.screenColors[0]);
+    // The description is the entry's text 0, up to 255 characters; the
+    // list gives it one line.
+    const std::string description = v.entryTexts(slot, 0);
+    if (description.find_first_not_of(' ') != std::string::npos) {
+      console.Print(std::string_view(description).substr(0, kDescriptionWidth));
+      console.NewLine();
+    }
+    console.NewLine();
+    v.stepWords[step_word::listedCount] = static_cast<std::int16_t>(v.stepWords[step_word::listedCount] + 1);
+  }
+  program.steps().PauseIfKeyPressed(v.screenColors[2]);
+}
+
+}  // namespace
+
 void ListClassCodes(ClassEntryProgram& program) {
   Image& block = program.block();
-  IntTable stepWords(block, "stepWords");
-  IntTable entryRecordTable(block, "entryRecordTable");
-  stepWords[step_word::listedCount] = 0;
-  block.SetInt("entryIndex", {}, 0);
-  stepWords[step_word::progressDisplay] = 0;
+  CodeListViews v(block);
+  v.stepWords[step_word::listedCount] = 0;
+  *v.entryIndex = 0;
+  v.stepWords[step_word::progressDisplay] = 0;
   block.SetInt("promptNumber", {}, kCodeListHeadingPrompt);
   program.ShowTitledPrompt();
-  const int filter = stepWords[step_word::codeListFilter];
+  const int filter = v.stepWords[step_word::codeListFilter];
   const int entryCount = block.Int("policyWords", {kEntryCountWord});
   for (int e = 1; e <= entryCount; ++e) {
-    if (entryRecordTable(e, kRecordColumn) != 0 && PassesFilter(filter, entryRecordTable(e, kStatusColumn))) {
-      ListClassCode(program, e);
+    if (v.entryRecordTable(e, kRecordColumn) != 0 && PassesFilter(filter, v.entryRecordTable(e, kStatusColumn))) {
+      ListEntry(program, v, e);
     }
   }
   ShowCodeTotals(program);
 }
 
 void ListClassCode(ClassEntryProgram& program, int e) {
-  Image& block = program.block();
-  IntTable stepWords(block, "stepWords");
-  IntTable entryWords(block, "entryWords");
-  const int slot = block.Int("entryIndex");
-  entryWords(slot, 0) = static_cast<std::int16_t>(e);
-  program.storage().ReadClassEntry();
-  const int level = stepWords[step_word::actionLevel];
-  const bool shown = (level != kSublineLevel && level != kClassLevel) ||
-                     entryWords(slot, kSublineColumn) == stepWords[step_word::selectedItem];
-  if (shown) {
-    platform::Console& console = program.machine().console();
-    console.Color(block.Int("screenColors", {3}));
-    console.Print("Code Number" + platform::NumberText(static_cast<float>(e)) + "  " +
-                  platform::PrintedNumber(block.Real("entryReals", {slot, 0})));
-    console.Color(block.Int("screenColors", {1}));
-    console.Print("  Rev. " + block.Text("entryTexts", {slot, 3}) + "  " +
-                  block.Text("statusTexts", {entryWords(slot, 2)}));
-    console.NewLine();
-    console.Color(block.Int("screenColors", {0}));
-    // The description is the entry's text 0, up to 255 characters; the
-    // list gives it one line.
-    const std::string& description = block.Text("entryTexts", {slot, 0});
-    if (!platform::RTrim(description).empty()) {
-      console.Print(platform::Left(description, kDescriptionWidth));
-      console.NewLine();
-    }
-    console.NewLine();
-    stepWords[step_word::listedCount] = static_cast<std::int16_t>(stepWords[step_word::listedCount] + 1);
-  }
-  program.steps().PauseIfKeyPressed(block.Int("screenColors", {2}));
+  CodeListViews v(program.block());
+  ListEntry(program, v, e);
 }
 
 void ShowCodeTotals(ClassEntryProgram& program) {

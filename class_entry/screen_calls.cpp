@@ -82,24 +82,7 @@ void ClassEntryProgram::ShowTitleLine() {
 }
 
 void ClassEntryProgram::ShowActionHeader() {
-  handover::IntTable stepWords(block_, "stepWords");
-  if (stepWords[step_word::progressDisplay] != 1) return;
-  platform::Console& console = machine_.console();
-  block_.SetInt("firstRow", {}, 5);
-  ShowScreenTitle();
-  block_.SetInt("firstRow", {}, 6);
-  console.Color(block_.Int("screenColors", {5}));
-  console.Print(block_.Text("substText", {kHeadingRow}));
-  console.NewLine();
-  console.Locate(8, 1);
-  console.Color(block_.Int("screenColors", {1}));
-  console.Print("Action");
-  console.Locate(8, 9);
-  console.Print(block_.Text("substText", {3}));
-  console.Locate(8, 15);
-  console.Print(block_.Text("substText", {14}));
-  console.NewLine();
-  console.NewLine();
+  rating::ShowActionHeader(block_, machine_.console(), [this] { ShowScreenTitle(); });
 }
 
 void ClassEntryProgram::ShowEntryStatus() { class_entry::ShowEntryStatus(block_, machine_.console()); }

@@ -158,6 +158,22 @@ constexpr Member kEdition18[] = {
     {"maturityYearTexts", T, 0x1D00, {5}, 1},  // maturity years 1..5
     {"zeroMinimumWithoutExposure", I, 0x1D18},
     {"surchargeSwitch", I, 0x1D1A},
+    // What the worksheet saves in its own records of the work file: the memo,
+    // the coverage names' status, the three records' numbers, and the
+    // premium outside the sublines as the totals leave it.
+    {"memoText", T, 0x1D1C},
+    {"coverageNamesStatus", I, 0x1D20},
+    {"policyExtraRecordNumber", I, 0x1D22},
+    {"coverageNamesRecordNumber", I, 0x1D24},
+    {"memoRecordNumber", I, 0x1D26},
+    {"outsidePremiumTotal", R, 0x1D28},
+    // The worksheet's print: the block about to be printed, the lines that
+    // must fit along with it, and the section in print (the page left and
+    // the page number are controlWords (18) and (19)).
+    {"blockLines", I, 0x1DB4},
+    {"blockExtraLines", I, 0x1DB6},
+    {"worksheetSection", I, 0x1DB8},
+    {"coverageLineCount", I, 0x1DBA},  // coverage-name lines in use
     {"policyTexts", T, 0x1E4C, {6}, 1},
     {"policyWords", I, 0x1E68, {50}, 1},
     // Region 1ECE..2022: choice texts of the policy option steps.
@@ -248,6 +264,12 @@ constexpr Member kEdition18[] = {
     {"factorTables", I, 0x42AE, {100, 29}, 2},
     {"modificationFactorNames", T, 0x5A62, {10}, 1},
     {"modificationFactors", R, 0x5A8E, {10}, 1},
+    // Region 5ABA..5E34: the PolicyExtraRecord's tables, whose codes keep
+    // their place at 5DF0.
+    {"policyExtraWords", I, 0x5ABA, {40}, 1},
+    {"policyExtraTexts", T, 0x5B0C, {5}, 1},
+    {"policyExtraPairs", R, 0x5B24, {5, 1}, 2},
+    {"policyExtraTable", R, 0x5B54, {17, 5}, 2},
     {"extraCodes", I, 0x5DF0, {5}, 1},
     {"extraCodesCount", I, 0x5DFC},  // how many of the codes the roll-up reads
     {"entryIndex", I, 0x5E34},
@@ -324,7 +346,7 @@ constexpr Member kEdition17[] = {
     {"sectionTitles", T, 0x07BE, {17}, 1},
     // Gap 0806..1024: what edition 18 keeps in its regions 1C38, 1034, 1ECE
     // and 3F2C, in that order, with the classification search behind
-    // lastClassRecord; 912 bytes stay free.
+    // lastClassRecord; 888 bytes stay free.
     {"policyDateText", T, 0x0806},
     {"effectiveDateText", T, 0x080A},
     {"coverageNames", T, 0x080E, {9}, 1},
@@ -385,6 +407,16 @@ constexpr Member kEdition17[] = {
     {"rateDevelopmentOption", I, 0x0C8C},
     {"startGroupSize", I, 0x0C8E},
     {"lcmEffectiveDateText", T, 0x0C90},
+    {"memoText", T, 0x0C94},  // the worksheet's saved records, as in edition 18
+    {"coverageNamesStatus", I, 0x0C98},
+    {"policyExtraRecordNumber", I, 0x0C9A},
+    {"coverageNamesRecordNumber", I, 0x0C9C},
+    {"memoRecordNumber", I, 0x0C9E},
+    {"outsidePremiumTotal", R, 0x0CA0},
+    {"blockLines", I, 0x0DC0},  // the worksheet's print, as in edition 18
+    {"blockExtraLines", I, 0x0DC2},
+    {"worksheetSection", I, 0x0DC4},
+    {"coverageLineCount", I, 0x0DC6},
     // The subline steps' words, in edition 18's order.
     {"sublineStep", I, 0x0EEC},
     {"sublineLimitStep", I, 0x0EEE},
@@ -524,6 +556,11 @@ constexpr Member kEdition17[] = {
     {"packageGroupCodes", T, 0x3D92, {30}, 1},
     {"packageFactorTable", R, 0x3E0E, {30, 3}, 2},
     {"factorTables", I, 0x416E, {100, 29}, 2},
+    // The PolicyExtraRecord's tables in front of its codes, as in edition 18.
+    {"policyExtraWords", I, 0x591A, {40}, 1},
+    {"policyExtraTexts", T, 0x596C, {5}, 1},
+    {"policyExtraPairs", R, 0x5984, {5, 1}, 2},
+    {"policyExtraTable", R, 0x59B4, {17, 5}, 2},
     {"extraCodes", I, 0x5C50, {5}, 1},
     {"extraCodesCount", I, 0x5C5C},
     {"entryIndex", I, 0x5C94},

@@ -76,10 +76,18 @@ std::optional<double> RadixVal(Reader& in) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
 }
 
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8,
+                                   1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
+
 std::string FreeFormat(double x, int precision, char letter, std::source_location where) {
   if (!std::isfinite(x)) Raise(err::kOverflow, where);
   std::string out(1, x < 0 ? '-' : ' ');
   if (x == 0) return out + '0';
+  // A whole number of at most `precision` digits is written as it stands;
+  // listings write thousands of entry and class numbers.
+  if (const double magnitude = std::fabs(x); magnitude < kPowersOfTen[precision] && magnitude == std::trunc(magnitude)) {
+    return out + std::to_string(static_cast<long long>(magnitude));
+  }
   DecimalDigits d = SignificantDigits(x, precision);
   const int k = static_cast<int>(d.digits.find_last_not_of('0')) + 1;
   const std::string_view digits(d.digits.data(), k);

@@ -119,6 +119,9 @@ struct BuildRules {
   bool BaseLossCostTakesAnyEnteredLossCost = false;
   bool TransitionFlagFromWord19AtLeast2 = false;
   bool RateRowRoundedToThreeDecimals = true;
+  // The worksheet stamps the caller's date into the entries and sublines it
+  // rates; the older New Jersey program keeps no change dates.
+  bool WorksheetChangeDates = true;
 };
 
 // The surcharge rate the worksheet passes to its state surcharge line; 0 for
@@ -294,6 +297,7 @@ inline constexpr BuildRules kWs17qz = [] {
   r.BaseLossCostTakesAnyEnteredLossCost = true;
   r.TransitionFlagFromWord19AtLeast2 = true;
   r.RateRowRoundedToThreeDecimals = false;
+  r.WorksheetChangeDates = false;
   return r;
 }();
 

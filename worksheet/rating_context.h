@@ -9,6 +9,7 @@
 #include "handover/image.h"
 #include "handover/views.h"
 #include "platform/channels.h"
+#include "platform/machine.h"
 #include "rating/build_rules.h"
 
 namespace glrate::rating {
@@ -40,6 +41,8 @@ class RatingContext {
   // sets both (a run without multipliers never reaches them).
   rating::MultiplierFile* multipliers = nullptr;
   std::function<void(int territoryNumber)> MultiplierNotFound;
+  // The screen and keyboard the printed worksheet pauses and colours on.
+  platform::Machine* machine = nullptr;
 
   StepSetup step;
 

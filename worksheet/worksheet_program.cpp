@@ -27,6 +27,7 @@ constexpr int kNoCoverageNamesRun = 3;  // runMode
 constexpr int kInteractiveRun = 1;      // runMode 0 and 1 hand back
 constexpr int kHandBackRow = 5;
 constexpr int kWorkRow = 6;
+constexpr int kLastSlot = 5;
 
 }  // namespace
 
@@ -38,8 +39,10 @@ WorksheetProgram::WorksheetProgram(platform::Machine& machine, handover::Image& 
       trap_(machine.channels(),
             [this](const platform::RuntimeError& error) { return WorksheetErrorHandler(error); }),
       multipliers_(machine.channels(), platform::kMultiplierChannel),
-      rating_(block, machine.channels(), rules) {
+      rating_(block, machine.channels(), rules),
+      storage_(block, machine.channels(), rules, machine.console(), [this] { ShowScreenTitle(); }) {
   rating_.multipliers = &multipliers_;
+  rating_.machine = &machine_;
   rating_.MultiplierNotFound = [this](int territory) {
     rating::ShowMultiplierNotFound(MultiplierScreen(), territory, rules_.MultiplierNotFoundTrailingBlank);
   };
@@ -58,7 +61,11 @@ int WorksheetProgram::StartWorksheetProgram() {
     // The header read is a procedure of its own: a failed read is reported
     // and the run goes on, rating as the flag then says.
     trap_.Call([this] { CheckMultiplierFile(); });
-    block_.SetInt("startGroupSize", {}, block_.Int("policyWords", {policy_word::groupSize}));
+    const std::int16_t groupSize = block_.Int("policyWords", {policy_word::groupSize});
+    block_.SetInt("startGroupSize", {}, groupSize);
+    // The group has six slots; a size the caller got wrong is refused before
+    // any entry is read into slots that are not there.
+    if (groupSize < 0 || groupSize > kLastSlot) platform::Raise(platform::err::kIllegalFunctionCall);
     BindReplyKeys();
     MainSequence();
   });

@@ -14,6 +14,7 @@
 #include "rating/build_rules.h"
 #include "rating/loss_cost_multiplier.h"
 #include "worksheet/rating_context.h"
+#include "worksheet/worksheet_storage.h"
 
 namespace glrate::worksheet {
 
@@ -69,6 +70,8 @@ class WorksheetProgram {
   // The rating routines' shared state, with the multiplier file and its
   // not-found message of this program.
   RatingContext& rating() { return rating_; }
+  // The program's class entry storage over the policy work file.
+  WorksheetStorage& storage() { return storage_; }
 
  private:
   void BindReplyKeys();
@@ -79,6 +82,7 @@ class WorksheetProgram {
   platform::Trap trap_;
   rating::MultiplierFile multipliers_;
   RatingContext rating_;
+  WorksheetStorage storage_;
   WorksheetSteps steps_;
   WorksheetStarts starts_;
 };

@@ -1,11 +1,13 @@
 #include "worksheet/worksheet_steps.h"
 
+#include "worksheet/rating_pass.h"
+#include "worksheet/saved_results.h"
+
 namespace glrate::worksheet {
 
-void RecomputePremiums(WorksheetProgram&) {}
+void RecomputePremiums(WorksheetProgram& program) { RecomputePremiums(program.rating(), program.storage()); }
 void StartRateReview(WorksheetProgram&) {}
 void CoverageNamesScreen(WorksheetProgram&) {}
-void OutputMenu(WorksheetProgram&) {}
-void SaveResults(WorksheetProgram&) {}
+void SaveResults(WorksheetProgram& program) { SaveResults(program.rating(), program.storage()); }
 
 }  // namespace glrate::worksheet

@@ -291,6 +291,19 @@ const Case kCases[] = {
      {"Enter Class Code or Search Key"},
      {},
      3},
+    // NE edition 17 offers the current amount at prompt 5: premises' 750,
+    // set from the list as an other amount, is listed again (edition 17
+    // shows the list of a part set from it while no action runs), "5"
+    // asks prompt 5 with 750000, which Enter keeps.
+    {"TheNeEdition17OtherAmountOffersTheCurrentAmount", "ce17ne",
+     kSubline0 + kKind1FactorsOne +
+         "\"policyWords(12)\" = 1\n\"policyWords(13)\" = 750\n\"limitChoiceWords(0,0,1)\" = 1\n"
+         "\"limitChoiceWords(0,0,3)\" = 5\n\"limitChoiceWords(0,0,5)\" = 2\n",
+     "15" "<Enter>" "6" "<Enter><Enter><Enter>" "6" "<Enter><Enter><Enter>" "11",
+     {{"limits", "1 750 2000 0 0 750 2000 0 0"}, {"choice00", "2 1 5 6 2 1"}},
+     {"750000", "Enter Class Code or Search Key"},
+     {},
+     3},
     // Under policy action 7 prompt 5 offers the amount the action saved
     // (500, shown 500000), taken with Enter: listed at position 3. No
     // deductible partner pass while an action runs; the walk's end marks

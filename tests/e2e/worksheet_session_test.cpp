@@ -111,7 +111,8 @@ TEST_F(SampleWorksheetSessionTest, F3AtTheActionPromptRunsTheWorksheetWhichHands
     ASSERT_EQ(fs::canonical(dir_ / "prog" / pair.worksheet),
               fs::canonical(std::string(GLRATE_WORKSHEET_BUILD_DIR "/") + pair.worksheet));
     UsePair(pair);
-    Session session = Run("1<F3>", pair.classEntry);
+    // F2 leaves the output menu.
+    Session session = Run("1<F3><F2>", pair.classEntry);
     EXPECT_EQ(session.status, 0) << session.errors;
     // The sample's line 1 has multipliers from record 2 on; both files came
     // back open, and the flags the class-entry program set are cleared.
@@ -129,7 +130,7 @@ TEST_F(SampleWorksheetSessionTest, AFailureInTheWorksheetIsReportedAndTheRunGoes
   // sequence runs and hands back.
   UsePair(kEdition18Pairs[0]);
   LinkWorksheet("ws18la", "read:1:72");
-  Session session = Run("1<F3><Enter>", "ce18la");
+  Session session = Run("1<F3><Enter><F2>", "ce18la");
   EXPECT_EQ(session.status, 0) << session.errors;
   const std::string words = Words(session.screens);
   EXPECT_THAT(words, HasSubstr("TKF Error code 72 /"));
@@ -176,7 +177,7 @@ TEST_F(WorksheetSessionTest, TheOlderNewJerseyFirstVisitRunsItsWorksheetAndComes
        "replyCodeF1 = \"|1\"\nreplyCodeF2 = \"|2\"\nreplyCodeF3 = \"|3\"\ndescriptorPointerOffset = 2\n"
        "screenColors = [7, 15, 11, 14, 10, 12]\nframePieces = [\"-\", \"|\", \"+\", \"+\", \"+\", \"+\"]\n"
        "titleText = \"General Liability Rating\"\nfirstRow = 6\n\"substText(16)\" = \"Please Stand By\"\n"
-       "policyId = \"01\"\nentryCountRecordNumber = 4\nmultiplierInUse = 1\n\"policyWords(35)\" = 5\n"
+       "policyId = \"01\"\nentryCountRecordNumber = 4\nmultiplierInUse = 1\n\"policyWords(35)\" = 5\ntermFactorText = { mbf = 1.0 }\n"
        "\"fieldAttr(125,2)\" = 2\n"
        "AmountFormats = [\"#####.###\", \"#########\"]\n"
        "workFileName = \"" + work.string() + "\"\npolicyFileName = \"" + policy.string() + "\"\n");

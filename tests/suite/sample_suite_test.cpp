@@ -130,6 +130,17 @@ TEST(SuiteSampleTest, ThePromptsThatTheProgramsShowAreThere) {
       // the classification choice and search
       {120, kTextField, true}, {33, kSingleField, true}, {34, kSingleKey, true}, {35, kPromptOnly, true},
       {71, kPromptOnly, true}, {72, kSingleKey, false}, {44, kSingleKey, true}, {45, kIntegerField, true},
+      // the marked lists and the code list
+      {0, kIntegerField, true}, {128, kIntegerField, true}, {70, kPromptOnly, true}, {73, kPromptOnly, false},
+      {68, kPromptOnly, true}, {134, kSingleKey, true},
+      // the limits and their factor forms
+      {1, kIntegerField, true}, {3, kIntegerField, true}, {5, kSingleField, true}, {15, kSingleKey, true},
+      {6, kPromptOnly, true}, {7, kPromptOnly, true}, {9, kPromptOnly, true}, {10, kSingleField, true},
+      {11, kSingleField, true}, {12, kSingleField, true},
+      // the deductible and its form
+      {18, kIntegerField, true}, {19, kIntegerField, true}, {20, kIntegerField, true}, {21, kPromptOnly, true},
+      {22, kSingleField, true}, {23, kIntegerField, true}, {24, kSingleField, true}, {25, kSingleField, true},
+      {26, kSingleField, true},
   };
   SuiteFile suite = Sample();
   const handover::Image& block = suite.Block();
@@ -148,6 +159,27 @@ TEST(SuiteSampleTest, ThePromptsThatTheProgramsShowAreThere) {
     EXPECT_EQ(block.Int("fieldAttr", {p, field::kFlags}), 8) << p;  // the actions taken are marked
   }
   EXPECT_EQ(block.Int("fieldAttr", {96, field::kMaximum}), 8);
+  // The lists leave with Enter or 0: their numbers run from 0; both mark.
+  EXPECT_EQ(block.Int("fieldAttr", {0, field::kMaximum}), -3);
+  EXPECT_EQ(block.Int("fieldAttr", {128, field::kMaximum}), -11);
+  for (int p : {0, 128}) {
+    EXPECT_EQ(block.Int("fieldAttr", {p, field::kBound}), suite.Layout().Address("stepWords", {150})) << p;
+  }
+  // The scratch the program leaves its amounts and the kind's copy in.
+  EXPECT_EQ(block.Int("fieldAttr", {5, field::kBound}), suite.Layout().Address("otherLimitAmount"));
+  EXPECT_EQ(block.Int("fieldAttr", {5, field::kFlags}), 1);  // the program sets the range
+  EXPECT_EQ(block.Int("fieldAttr", {18, field::kBound}), suite.Layout().Address("deductibleKindAnswer"));
+  EXPECT_EQ(block.Int("fieldAttr", {22, field::kBound}), suite.Layout().Address("deductibleAmountEntry"));
+  EXPECT_EQ(block.Int("fieldAttr", {1, field::kBound}), suite.Layout().Address("workingWords", {12}));
+  // The texts the key help line and the code list put together.
+  EXPECT_EQ(block.Text("substText", {19}), "Select");  // \S
+  EXPECT_EQ(block.Text("substText", {17}), "Remove");  // \Q
+  EXPECT_EQ(block.Text("substText", {7}), "Item");     // \G
+  EXPECT_EQ(block.Text("promptText", {70}), "\\1F2\\0 = None");
+  EXPECT_EQ(block.Text("promptText", {71}), "\\1F2\\0 = Done");
+  EXPECT_EQ(block.Text("promptText", {72}), "");
+  // The panel's titles on the screen: sectionTitles (9 + 2) and (9 + 3).
+  EXPECT_FALSE(block.Text("sectionTitles", {11}).empty());
   EXPECT_EQ(block.Int("fieldAttr", {99, field::kMaximum}), 15);
 }
 
