@@ -256,8 +256,9 @@ TEST_F(PolicyStepsSessionTest, EditionSeventeenRefusesAFactorBelowItsMinimum) {
 // two class entries at location 1: 10010 (gross sales 100,000) with its
 // products companion (territory 1, the amount offered again), and 12374
 // (no companion: its products table is 0) at location 2, territory 2, sales
-// 50,000. F2 at the next class code ends the walk; "0" leaves the subline
-// list, which has sublines 0 and 1 marked.
+// 50,000. F2 at the next class code ends the walk; at the subline list,
+// which has sublines 0 and 1 marked, the protective subline 3 cannot be
+// picked (nothing is asked for it), and "0" leaves.
 constexpr const char* kWholeFirstVisit =
     "1"                                     // the stand-in: rate
     "2<F2>11<Enter>"                        // group 2, the factors, year 1, occurrence, no exclusion
@@ -266,7 +267,7 @@ constexpr const char* kWholeFirstVisit =
     "10010<Enter>1<Enter><F2>1100000<Enter>"  // entry 1: location 1, no location code, territory 1
     "11<Enter>"                             // its products companion: territory 1, the same amount
     "12374<Enter>2<Enter><F2>250000<Enter>"   // entry 3
-    "<F2>0";                                // the walk ends; the subline list is left
+    "<F2>30";                               // the walk ends; 3 is refused (0 is marked), 0 leaves
 
 TEST_F(PolicyStepsSessionTest, AWholeFirstVisitThroughSublineZeroAndItsEntries) {
   const fs::path ws = dir_ / "prog" / "ws18la";
