@@ -131,30 +131,34 @@ class PolicyStepsSessionTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  void Check(const FirstVisit& v) {
-    SCOPED_TRACE(v.build);
+  // The sample turned to the build, the worksheet stand-in under the name
+  // the suite gives the worksheet, a new policy.
+  void Prepare(const std::string& build, const std::string& worksheet) {
     std::string suite = suite_;
-    ReplaceOnce(suite, "\n\"fileNames(3)\" = \"ws18la\"\n",
-                std::string("\n\"fileNames(3)\" = \"") + v.worksheet + "\"\n");
+    ReplaceOnce(suite, "\n\"fileNames(3)\" = \"ws18la\"\n", "\n\"fileNames(3)\" = \"" + worksheet + "\"\n");
     // UseSampleBuild drops the worksheet name where ws18la could not take
     // the block; the name given then is the one the build's block fits.
-    UseSampleBuild(suite, v.build);
+    UseSampleBuild(suite, build);
     if (suite.find("\n\"fileNames(3)\" = ") == std::string::npos) {
-      ReplaceOnce(suite, std::string("\n\"fileNames(2)\" = \"") + v.build + "\"\n",
-                  std::string("\n\"fileNames(2)\" = \"") + v.build + "\"\n\"fileNames(3)\" = \"" + v.worksheet +
-                      "\"\n");
+      ReplaceOnce(suite, "\n\"fileNames(2)\" = \"" + build + "\"\n",
+                  "\n\"fileNames(2)\" = \"" + build + "\"\n\"fileNames(3)\" = \"" + worksheet + "\"\n");
     }
     Spit(dir_ / "suite.toml", suite);
-    const fs::path ws = dir_ / "prog" / v.worksheet;
+    const fs::path ws = dir_ / "prog" / worksheet;
     fs::remove(ws);
     fs::create_symlink(kWorksheetStandIn, ws);
-    const fs::path ce = dir_ / "prog" / v.build;
+    const fs::path ce = dir_ / "prog" / build;
     fs::remove(ce);
-    fs::create_symlink(fs::path(GLRATE_CLASS_ENTRY_BUILD_DIR) / v.build, ce);
+    fs::create_symlink(fs::path(GLRATE_CLASS_ENTRY_BUILD_DIR) / build, ce);
     fs::remove(dir_ / "data" / "G0100001");
     fs::remove(report_);
+    fs::remove(report_.string() + ".entries");
     Spit(dir_ / "data" / "RGN00001", policy_);
+  }
 
+  void Check(const FirstVisit& v) {
+    SCOPED_TRACE(v.build);
+    Prepare(v.build, v.worksheet);
     Session session = RunSession(dir_, GLRATE_SUITE_EXECUTABLE, {"suite.toml"}, std::string("1") + v.keys + "<F1><Esc>",
                                  {{"GLRATE_PROBE_BUILD", v.build}, {"GLRATE_PROBE_REPORT", report_.string()}});
     EXPECT_EQ(session.status, 0) << session.errors;
@@ -270,52 +274,65 @@ constexpr const char* kWholeFirstVisit =
     "<F2>30";                               // the walk ends; 3 is refused (0 is marked), 0 leaves
 
 TEST_F(PolicyStepsSessionTest, AWholeFirstVisitThroughSublineZeroAndItsEntries) {
-  const fs::path ws = dir_ / "prog" / "ws18la";
-  fs::remove(ws);
-  fs::create_symlink(kWorksheetStandIn, ws);
-  Session session = RunSession(dir_, GLRATE_SUITE_EXECUTABLE, {"suite.toml"}, std::string(kWholeFirstVisit) + "<F1><Esc>",
-                               {{"GLRATE_PROBE_BUILD", "ce18la"}, {"GLRATE_PROBE_REPORT", report_.string()}});
-  EXPECT_EQ(session.status, 0) << session.errors;
-  EXPECT_THAT(session.screens, Not(HasSubstr("Error code")));
-  const std::string& s = session.screens;
-  std::size_t at = s.find("Rate this policy");
-  for (const char* prompt :
-       {"Select Package Group", "Select Item", "Select Transition Year", "Select Coverage Form",
-        "Select Exclusion/Endorsement", "Select Subline", "Select Limits of Insurance",
-        "Select Combined Single Each Occurrence Limit", "Select Combined Single Aggregate Limit",
-        "Products/Completed Operations", "Deductible - Select Kind", "Deductible - Select Kind",
-        "Enter Class Code or Search Key", "Add Products entry?", "Enter Class Code or Search Key",
-        "Enter Class Code or Search Key", "Select Subline", "Select Action", "Pending status"}) {
-    at = s.find(prompt, at + 1);
-    ASSERT_NE(at, std::string::npos) << prompt;
+  // By build: the worksheet name its block fits, and whether the surcharge
+  // (prompt 148, answered 1: a change from 0, status 1 for mode -1) is asked.
+  const struct {
+    const char* build;
+    const char* worksheet;
+    bool surcharge;
+  } builds[] = {{"ce18la", "ws18la", false},  {"ce18wv", "ws18wv", true},  {"ce18hi", "ws18la", true},
+                {"ce18cw", "ws18la", false},  {"ce18cw2", "ws18cw2", false}, {"ce18tx", "ws18la", false},
+                {"ce18nj", "ws18la", false},  {"ce18ma", "ws18la", false}, {"ce18vt", "ws18la", false},
+                {"ce18ne", "ws18la", false}};
+  for (const auto& b : builds) {
+    SCOPED_TRACE(b.build);
+    Prepare(b.build, b.worksheet);
+    std::string keys = kWholeFirstVisit;
+    if (b.surcharge) keys.insert(keys.find("1<Enter>"), "1");  // after the year, before the form
+    Session session = RunSession(dir_, GLRATE_SUITE_EXECUTABLE, {"suite.toml"}, keys + "<F1><Esc>",
+                                 {{"GLRATE_PROBE_BUILD", b.build}, {"GLRATE_PROBE_REPORT", report_.string()}});
+    EXPECT_EQ(session.status, 0) << session.errors;
+    EXPECT_THAT(session.screens, Not(HasSubstr("Error code")));
+    const std::string& s = session.screens;
+    std::size_t at = s.find("Rate this policy");
+    for (const char* prompt :
+         {"Select Package Group", "Select Item", "Select Transition Year", "Select Coverage Form",
+          "Select Exclusion/Endorsement", "Select Subline", "Select Limits of Insurance",
+          "Select Combined Single Each Occurrence Limit", "Select Combined Single Aggregate Limit",
+          "Products/Completed Operations", "Deductible - Select Kind", "Deductible - Select Kind",
+          "Enter Class Code or Search Key", "Add Products entry?", "Enter Class Code or Search Key",
+          "Enter Class Code or Search Key", "Select Subline", "Select Action", "Pending status"}) {
+      at = s.find(prompt, at + 1);
+      ASSERT_NE(at, std::string::npos) << prompt;
+    }
+    // What reached the worksheet: the policy steps' words as in the plain
+    // walk, but for sublinesChosen (1) and the sublines marked (3), and the
+    // surcharge; three entries, the companion (2) on subline 1, each new
+    // (status 1 with returnPremiumMode -1); two on subline 0 and one on
+    // subline 1; subline 0 the one picked.
+    EXPECT_EQ(Slurp(report_),
+              std::string(b.surcharge ? "flags 1 1 1 step 10\npolicyWords 1 1 1 0 0 1 3 1 1 2 2\n"
+                                      : "flags 1 1 1 step 9\npolicyWords 1 0 1 0 0 1 3 0 1 2 2\n") +
+                  "factors .95 1 1 1 1 1 1 1 1 1 .95\ntotals .95 1\nexclusions 0 0 0 0 0 1000 1000\ndates [] []\n");
+    const std::string entries = Slurp(fs::path(report_.string() + ".entries"));
+    EXPECT_THAT(entries, HasSubstr("\ncounts 2 1 0\nentry 1 1 0 1\nentry 2 1 1 1\nentry 3 1 0 1\n"));
+    std::istringstream words(entries);
+    std::string label;
+    int pw0, pw1, pw2, pw3, pw33, pw34, pw36;
+    words >> label >> pw0 >> pw1 >> pw2 >> pw3 >> pw33 >> pw34 >> pw36;
+    EXPECT_EQ(label, "sublines");
+    EXPECT_EQ(pw3, 1);
+    EXPECT_EQ(pw33, 3);
+    EXPECT_EQ(pw34, 3);
+    EXPECT_EQ(pw36, 3);
+    EXPECT_EQ(pw2, 0);
+    // F1 at the policy action prompt ends the line with the F1 reply: the
+    // pending status is not written and the work file holds the entries, so
+    // the policy file is as it was and the line still pending.
+    EXPECT_TRUE(fs::exists(dir_ / "data" / "G0100001"));
+    EXPECT_EQ(Slurp(dir_ / "data" / "RGN00001"), policy_);
+    EXPECT_THAT(Words(s.substr(at)), HasSubstr("Pending status 1 0 0"));
   }
-  // What reached the worksheet: the policy steps' words as in the plain
-  // walk, but for sublinesChosen (1) and the sublines marked (3); three
-  // entries, the companion (2) on subline 1, each new (status
-  // 1 with returnPremiumMode -1); two on subline 0 and one on subline 1;
-  // sublines 0 and 1 marked in the list (3) and subline 0 the one picked
-  // (sublinesChosen 1).
-  EXPECT_EQ(Slurp(report_),
-            "flags 1 1 1 step 9\npolicyWords 1 0 1 0 0 1 3 0 1 2 2\nfactors .95 1 1 1 1 1 1 1 1 1 .95\n"
-            "totals .95 1\nexclusions 0 0 0 0 0 1000 1000\ndates [] []\n");
-  const std::string entries = Slurp(fs::path(report_.string() + ".entries"));
-  EXPECT_THAT(entries, HasSubstr("\ncounts 2 1 0\nentry 1 1 0 1\nentry 2 1 1 1\nentry 3 1 0 1\n"));
-  std::istringstream words(entries);
-  std::string label;
-  int pw0, pw1, pw2, pw3, pw33, pw34, pw36;
-  words >> label >> pw0 >> pw1 >> pw2 >> pw3 >> pw33 >> pw34 >> pw36;
-  EXPECT_EQ(label, "sublines");
-  EXPECT_EQ(pw3, 1);
-  EXPECT_EQ(pw33, 3);
-  EXPECT_EQ(pw34, 3);
-  EXPECT_EQ(pw36, 3);
-  EXPECT_EQ(pw2, 0);
-  // F1 at the policy action prompt ends the line with the F1 reply: the
-  // pending status is not written and the work file holds the entries, so
-  // the policy file is as it was and the line still pending.
-  EXPECT_TRUE(fs::exists(dir_ / "data" / "G0100001"));
-  EXPECT_EQ(Slurp(dir_ / "data" / "RGN00001"), policy_);
-  EXPECT_THAT(Words(s.substr(at)), HasSubstr("Pending status 1 0 0"));
 }
 
 }  // namespace
