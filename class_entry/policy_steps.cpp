@@ -252,7 +252,10 @@ void PrintDateUnderPrompt(ClassEntryProgram& program) {
 void AskRetroactiveDate(ClassEntryProgram& program) {
   Image& block = program.block();
   const std::string stored = block.Text("policyTexts", {kRetroactiveDate});
-  block.SetText("dateUnderEdit", {}, platform::Val(stored) != 0 ? stored : block.Text("policyDateText"));
+  // The editor tells the two dates apart by their length: a stored text of
+  // another length would be edited, and stored, as the maturity start.
+  const bool usable = platform::Val(stored) != 0 && stored.size() == kFullDate;
+  block.SetText("dateUnderEdit", {}, usable ? stored : block.Text("policyDateText"));
   block.SetInt("F2Line", {}, kRetroactiveDateKeyLine);
   Ask(program, kRetroactiveDatePrompt);
   PrintDateUnderPrompt(program);
@@ -261,7 +264,7 @@ void AskRetroactiveDate(ClassEntryProgram& program) {
 void AskMaturityStartDate(ClassEntryProgram& program) {
   Image& block = program.block();
   const std::string stored = block.Text("policyTexts", {kMaturityStartDate});
-  if (platform::Val(stored) != 0) {
+  if (platform::Val(stored) != 0 && stored.size() == kMonthYear) {
     block.SetText("dateUnderEdit", {}, stored);
   } else {
     const std::string policyDate = block.Text("policyDateText");

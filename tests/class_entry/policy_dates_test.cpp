@@ -176,6 +176,25 @@ TEST_F(PolicyDatesTest, F1WalksBackThroughTheDatesToTheForm) {
   EXPECT_EQ(B().Int("policyWords", {22}), 0);
 }
 
+// A stored retroactive date of another length than 8 ("1/1/95") would be
+// edited as a month and year and stored as the maturity start: the policy
+// date is offered instead, and Enter stores it as the retroactive date; the
+// maturity start is left alone. A stored start of 5 characters is offered.
+TEST_F(PolicyDatesTest, AStoredDateOfTheWrongLengthIsNotOffered) {
+  Start("<Enter><Enter>", rating::kCe18la);
+  B().SetText("policyDateText", {}, "06/15/95");
+  B().SetText("policyTexts", {4}, "1/1/95");
+  B().SetText("policyTexts", {5}, "03/93");
+  ASSERT_TRUE(Run([](ClassEntryProgram& p) {
+    AskRetroactiveDate(p);
+    EditDateField(p);
+  }));
+  EXPECT_EQ(B().Text("policyTexts", {4}), "06/15/95");
+  EXPECT_EQ(B().Text("policyTexts", {5}), "03/93");
+  ASSERT_TRUE(Run([](ClassEntryProgram& p) { AskMaturityStartDate(p); }));
+  EXPECT_EQ(B().Text("policyTexts", {5}), "03/93");
+}
+
 // Without the claims-made form (TX), "2" asks again; "1" is taken and no
 // date is asked.
 TEST_F(PolicyDatesTest, WithoutClaimsMadeTheFormIsAskedAgainOnTwo) {
