@@ -1,5 +1,8 @@
 #include "platform/console.h"
 
+#include <cstring>
+#include <type_traits>
+
 #include "platform/cp437.h"
 #include "platform/runtime_error.h"
 
@@ -39,7 +42,8 @@ void Console::Color(int foreground, int background, std::source_location where) 
 }
 
 void Console::ScrollUp() {
-  for (int r = 0; r + 1 < kScrollRows; ++r) cells_[r] = cells_[r + 1];
+  static_assert(std::is_trivially_copyable_v<Cell>);
+  std::memmove(cells_[0].data(), cells_[1].data(), sizeof(cells_[0]) * (kScrollRows - 1));
   cells_[kScrollRows - 1].fill(Cell{' ', attribute_});
 }
 
@@ -65,8 +69,23 @@ void Console::PutCharacter(unsigned char c) {
 }
 
 void Console::Print(std::string_view bytes) {
-  for (char ch : bytes) {
-    auto c = static_cast<unsigned char>(ch);
+  const auto acts = [](unsigned char c) { return c == kCarriageReturn || c == kFormFeed || c == kBell; };
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    // A run of plain bytes short of the row's last column goes straight
+    // into the row; the listings print thousands of them.
+    if (!wrapPending_) {
+      Cell* row = cells_[row_ - 1].data();
+      int column = column_;
+      while (i < bytes.size() && column < kColumns && !acts(static_cast<unsigned char>(bytes[i]))) {
+        row[column - 1] = Cell{static_cast<unsigned char>(bytes[i]), attribute_};
+        ++column;
+        ++i;
+      }
+      column_ = column;
+      if (i == bytes.size()) break;
+    }
+    const auto c = static_cast<unsigned char>(bytes[i++]);
     if (c == kCarriageReturn) {
       LineFeed();
     } else if (c == kFormFeed) {
