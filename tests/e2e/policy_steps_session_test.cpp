@@ -259,8 +259,8 @@ TEST_F(PolicyStepsSessionTest, EditionSeventeenRefusesAFactorBelowItsMinimum) {
 // and 6), the same aggregate for its products partner, no deductibles, then
 // two class entries at location 1: 10010 (gross sales 100,000) with its
 // products companion (territory 1, the amount offered again), and 12374
-// (no companion: its products table is 0) at location 2, territory 2, sales
-// 50,000. F2 at the next class code ends the walk; at the subline list,
+// (no companion: its products table is 0) at location 2, territory 2,
+// "50000" typed over the 100000 offered, which leaves sales of 500,000. F2 at the next class code ends the walk; at the subline list,
 // which has sublines 0 and 1 marked, the protective subline 3 cannot be
 // picked (nothing is asked for it), and "0" leaves.
 constexpr const char* kWholeFirstVisit =
@@ -333,6 +333,35 @@ TEST_F(PolicyStepsSessionTest, AWholeFirstVisitThroughSublineZeroAndItsEntries) 
     EXPECT_EQ(Slurp(dir_ / "data" / "RGN00001"), policy_);
     EXPECT_THAT(Words(s.substr(at)), HasSubstr("Pending status 1 0 0"));
   }
+}
+
+// The same first visit in the Louisiana build with the sample's own
+// worksheet (ws18la) and the clock set: at its output menu "3" prints the
+// worksheet to the file programNames (1) in the output directory, F2 ends
+// the menu, the worksheet hands back to the policy actions, and F1 ends the
+// line. The file's page header carries the set date and time; what the
+// policy steps chose shows in its header lines.
+TEST_F(PolicyStepsSessionTest, TheFirstVisitPrintsItsWorksheetToAFile) {
+  Session session = RunSession(dir_, GLRATE_SUITE_EXECUTABLE, {"suite.toml"},
+                               std::string(kWholeFirstVisit) + "3<F2><F1><Esc>",
+                               {{"GLRATE_CLOCK", "1995-06-15 09:30:00"}});
+  EXPECT_EQ(session.status, 0) << session.errors;
+  EXPECT_THAT(session.screens, Not(HasSubstr("Error code")));
+  const std::string& s = session.screens;
+  std::size_t at = s.find("Select Subline");
+  for (const char* prompt : {"Select Output", "Select Output", "Select Action", "Pending status"}) {
+    at = s.find(prompt, at + 1);
+    ASSERT_NE(at, std::string::npos) << prompt;
+  }
+  const std::string printed = Slurp(dir_ / "out" / "WKSHT.TXT");
+  EXPECT_THAT(printed, HasSubstr("06-15-95 09:30  Page GL- 1\r\n"));
+  EXPECT_THAT(printed, HasSubstr("\r\nOccurrence Policy\r\n"));
+  EXPECT_THAT(printed, HasSubstr("\r\nTransition Year: 1 \r\n"));
+  EXPECT_THAT(printed, HasSubstr("\r\nPremises/Operations\r\nLimits: $1,000,000/$2,000,000/"));
+  EXPECT_THAT(printed, HasSubstr("\r\nProducts/Completed Operations\r\nLimits: $1,000,000/$2,000,000/"));
+  EXPECT_THAT(printed, HasSubstr("Code Number 1  10010"));
+  EXPECT_THAT(printed, HasSubstr("Code Number 2  10010"));
+  EXPECT_THAT(printed, HasSubstr("Code Number 3  12374"));
 }
 
 }  // namespace
