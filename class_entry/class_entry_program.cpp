@@ -9,6 +9,7 @@
 #include "class_entry/class_entry_steps.h"
 #include "class_entry/rate_chain.h"
 #include "class_entry/step_words.h"
+#include "class_entry/subline_steps.h"
 #include "handover/layout.h"
 #include "handover/program_block.h"
 #include "handover/views.h"
@@ -49,6 +50,7 @@ ClassEntryProgram::ClassEntryProgram(platform::Machine& machine, handover::Image
   steps_.ClosePolicyLevel = [this] { ClosePolicyLevel(*this); };
   steps_.SublineActions = [this] { SublineActions(*this); };
   steps_.ClassActions = [this] { ClassActions(*this); };
+  steps_.SublineSteps = [this] { SublineStepMachine(*this); };
   steps_.RateClassEntry = [this] { class_entry::RateClassEntry(*this); };
   steps_.AskClassMinimum = [this] { class_entry::AskClassMinimum(*this); };
   steps_.AskTransitionRatios = [this] { class_entry::AskTransitionRatios(*this); };

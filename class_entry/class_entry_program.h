@@ -32,6 +32,9 @@ struct ProgramSeams {
   // The subline action and the class action numbered by actionNumber.
   std::function<void()> SublineActions;
   std::function<void()> ClassActions;
+  // The steps of the subline sublineIndex, which the subline list runs for
+  // the subline picked.
+  std::function<void()> SublineSteps;
   // Fields 10 to 13 of a class entry: the rating, the entry minimum premium,
   // the transition ratios and the premises exclusion rate.
   std::function<void()> RateClassEntry;

@@ -2,13 +2,10 @@
 
 namespace glrate::class_entry {
 
-void PolicyStepMachine(ClassEntryProgram&) {}
 void PolicyActions(ClassEntryProgram&) {}
 void SublineActions(ClassEntryProgram&) {}
 void ClassActions(ClassEntryProgram&) {}
 void ClosePolicyLevel(ClassEntryProgram&) {}
-void ExclusionListChoice(ClassEntryProgram&) {}
-void SublineListChoice(ClassEntryProgram&) {}
 void PolicyLimitsComparison(ClassEntryProgram&) {}
 
 }  // namespace glrate::class_entry

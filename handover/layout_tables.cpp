@@ -182,6 +182,20 @@ constexpr Member kEdition18[] = {
     {"packageSubTexts", T, 0x1EEE, {3}, 1},      // options 1..3
     {"combinedFactorMask1", I, 0x1EFE},
     {"combinedFactorMask2", I, 0x1F00},
+    // The policy steps' work words: the package group and option that prompt
+    // 74 edits, the item number of prompt 77 and the value of prompts 78, 129
+    // and 130, the date editor's text and state, and the subline last picked
+    // in the subline list.
+    {"packageGroupWork", I, 0x1F92},
+    {"packageOptionWork", I, 0x1F94},
+    {"factorItemNumber", I, 0x1F96},
+    {"factorWorkReal", R, 0x1F98},
+    {"dateUnderEdit", T, 0x1F9C},
+    {"dateEditRow", I, 0x1FA0},
+    {"dateEditPosition", I, 0x1FA2},
+    {"dateEditLast", I, 0x1FA4},
+    {"dateEditDone", I, 0x1FA6},
+    {"pickedSubline", I, 0x1FA8},
     {"policyActionNames", T, 0x2022, {12}, 1},
     // Region 2056..26B8: the class record and the caller's tables of the
     // class entry fields, then the package factors.
@@ -423,6 +437,17 @@ constexpr Member kEdition17[] = {
     {"otherLimitAmount", R, 0x0F0C},
     {"deductibleAmountEntry", R, 0x0F10},
     {"savedLimitAmounts", I, 0x0F14, {7}, 1},
+    // The policy steps' work words, as in edition 18.
+    {"packageGroupWork", I, 0x0F88},
+    {"packageOptionWork", I, 0x0F8A},
+    {"factorItemNumber", I, 0x0F8C},
+    {"factorWorkReal", R, 0x0F8E},
+    {"dateUnderEdit", T, 0x0F92},
+    {"dateEditRow", I, 0x0F96},
+    {"dateEditPosition", I, 0x0F98},
+    {"dateEditLast", I, 0x0F9A},
+    {"dateEditDone", I, 0x0F9C},
+    {"pickedSubline", I, 0x0F9E},
     {"controlWords", I, 0x1024, {20}, 1},
     {"programNames", T, 0x104E, {6}, 1},
     {"fileNames", T, 0x106A, {17}, 1},

@@ -8,6 +8,10 @@
 
 namespace glrate::platform {
 
+// The environment variable that sets the date and time for a whole run:
+// "YYYY-MM-DD HH:MM:SS" (a malformed value lets the clock run).
+inline constexpr const char* kClockEnvironment = "GLRATE_CLOCK";
+
 class Clock {
  public:
   // DATE$: "MM-DD-YYYY".

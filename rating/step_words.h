@@ -14,6 +14,7 @@ inline constexpr int progressTitle = 21;  // the substText row that titles the p
 inline constexpr int policyChangeWord = 40;
 inline constexpr int recomputeFlag = 42;
 inline constexpr int outputMenuFlag = 43;
+inline constexpr int policyStep = 56;  // the step of the policy step machine
 inline constexpr int pendingSubline = 73;
 inline constexpr int actionLevel = 117;
 inline constexpr int levelDone = 118;

@@ -13,6 +13,7 @@
 #include "rating/factor_tables.h"
 #include "rating/justify.h"
 #include "rating/loss_cost_multiplier.h"
+#include "rating/policy_dates.h"
 #include "rating/rounding.h"
 #include "rating/step_words.h"
 #include "rating/table_helpers.h"
@@ -44,8 +45,6 @@ constexpr int kCombinedModification = 10;  // modificationFactors (10)
 constexpr int kMaskedModification = 24;    // totals (24), (25), (27)
 constexpr int kMinimumModification = 25;
 constexpr int kPolicyFactor = 27;
-constexpr int kMaturityYears = 5;
-constexpr int kCenturyPivot = 80;
 constexpr int kAdjustedPayrollTable = 25;
 constexpr float kPayrollScale = 1000.0f;
 constexpr float kClaimsMadeScale = 1000.0f;
@@ -65,11 +64,6 @@ int LimitTable(RatingContext& ctx) {
   return EntryWord(ctx, ctx.Subline() == 1 ? entry_word::productsLimitTable : entry_word::premisesLimitTable);
 }
 
-int TwoDigitYear(std::string_view date) {
-  const std::string_view last = date.size() >= 2 ? date.substr(date.size() - 2) : date;
-  const int yy = platform::RoundToInteger(platform::Val(last));
-  return yy < kCenturyPivot ? 2000 + yy : 1900 + yy;
-}
 
 }  // namespace
 
@@ -197,9 +191,7 @@ void SetDeductibleFactor(RatingContext& ctx) {
 }
 
 int MaturityYear(std::string_view policyDateText, std::string_view maturityStartDate) {
-  const int a = TwoDigitYear(policyDateText);
-  const int b = TwoDigitYear(maturityStartDate);
-  return b < a ? std::min(a - b + 1, kMaturityYears) : 1;
+  return rating::MaturityYear(policyDateText, maturityStartDate);
 }
 
 void SetClaimsMadeFactor(RatingContext& ctx) {

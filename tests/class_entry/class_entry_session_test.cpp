@@ -103,9 +103,13 @@ class SampleSessionTest : public SessionFolderTest {
   std::size_t status_ = 0;
 };
 
+// The sample's policy steps on a first visit: package group 1, F2 at the
+// modification factors' item, transition year 1, the occurrence form, Enter
+// at the exclusions and "0" at the sublines, which leaves the list.
+constexpr const char* kPolicySteps = "1<F2>11<Enter>0";
+
 // The sample turned to build ce18cw (its screen tables and files serve both
-// builds) and back to the line's first visit (actionLevel 0), which the
-// sample itself is past.
+// builds), at the line's first visit (actionLevel 0) as the sample is.
 class ClassEntrySessionTest : public SampleSessionTest {
  protected:
   void SetUp() override {
@@ -113,15 +117,35 @@ class ClassEntrySessionTest : public SampleSessionTest {
     if (HasFatalFailure()) return;
     ReplaceOnce(suite_, "\nbuild = \"ce18la\"\n", "\nbuild = \"ce18cw\"\n");
     ReplaceOnce(suite_, "\n\"fileNames(2)\" = \"ce18la\"\n", "\n\"fileNames(2)\" = \"ce18cw\"\n");
-    ReplaceOnce(suite_, "\n\"stepWords(117)\" = 1 ", "\n\"stepWords(117)\" = 0 ");
     if (HasFatalFailure()) return;
     Spit(dir_ / "suite.toml", suite_);
   }
 };
 
-// The sample as it stands: the Louisiana build, back from the worksheet
-// after the line's first visit.
+// The sample as it stands: a new policy's first visit opens at the package
+// group, the first question of the policy steps. F1 there goes to step 1
+// and ends the line with the F1 reply: nothing else is asked, the empty
+// work file goes and the line is no longer pending; the stand-in is started
+// again by name.
+TEST_F(SampleSessionTest, F1AtTheFirstPolicyQuestionEndsTheLine) {
+  Session session = Run("1<F1><Esc>");
+  EXPECT_EQ(session.status, 0) << session.errors;
+  const std::size_t group = session.screens.find("Select Package Group");
+  ASSERT_NE(group, std::string::npos) << session.screens;
+  EXPECT_THAT(Words(session.screens.substr(0, group)), HasSubstr("Pending status 1 0 0"));
+  const std::string later = session.screens.substr(group);
+  EXPECT_THAT(later, Not(HasSubstr("Select Item")));
+  EXPECT_THAT(Words(later), HasSubstr("Pending status 0 0 0"));
+  EXPECT_FALSE(fs::exists(report_));
+  EXPECT_FALSE(fs::exists(work_));
+  EXPECT_THAT(session.screens, Not(HasSubstr("TKD")));
+}
+
+// The Louisiana build, back from the worksheet after the line's first
+// visit (actionLevel 1).
 TEST_F(SampleSessionTest, ThePolicyActionPromptLeftWithF1EndsTheLineAtTheStandIn) {
+  ReplaceOnce(suite_, "\n\"stepWords(117)\" = 0 ", "\n\"stepWords(117)\" = 1 ");
+  Spit(dir_ / "suite.toml", suite_);
   ASSERT_EQ(fs::canonical(dir_ / "prog" / "ce18la"), fs::canonical(GLRATE_CLASS_ENTRY_BUILD_DIR "/ce18la"));
   Session session = Run("1<F1><Esc>");
   EXPECT_EQ(session.status, 0) << session.errors;
@@ -156,7 +180,7 @@ TEST_F(ClassEntrySessionTest, AFirstVisitReachesTheWorksheetWithItsFlagsAndBothF
   ASSERT_EQ(fs::canonical(dir_ / "prog" / "ce18cw"), fs::canonical(GLRATE_CE18CW_EXECUTABLE));
   const std::string classes = Slurp(classFile_);
   ASSERT_EQ(classes.size(), 64u * 128u);
-  Session session = Run("1");
+  Session session = Run(std::string("1") + kPolicySteps);
   EXPECT_EQ(session.status, 0) << session.errors;
   EXPECT_EQ(Slurp(report_),
             "OverrideLock 1\nrecomputeFlag 1\noutputMenuFlag 1\nmultiplierInUse 1\n"
@@ -201,6 +225,8 @@ class ClassEntryEdition17SessionTest : public SessionFolderTest {
              "\"substText(16)\" = \"Please Stand By\"\n"
              "policyId = \"01\"\n"
              "entryCountRecordNumber = 4\n"
+             "\"fieldAttr(125,2)\" = 2\n"
+             "AmountFormats = [\"#####.###\", \"#########\"]\n"
              "workFileName = \"" +
              work_.string() + "\"\npolicyFileName = \"" + policy_.string() + "\"\n" + extra_block);
   }
@@ -239,7 +265,9 @@ TEST_F(ClassEntryEdition17SessionTest, TheBuildsReachTheirWorksheetOnAFirstVisit
     if (std::string(c.options).empty()) WriteClassFile(3);
     WriteSuite(std::string("multiplierInUse = 1\n") + c.options, WriteMultipliers(), c.build);
     LinkBuild("", c.executable, c.build);
-    Session session = Run("1", {{"GLRATE_PROBE_BUILD", c.build}});
+    // The policy steps on a suite without their prompts' tables: F2 leaves
+    // the factor panel and the two lists, the coverage form is occurrence.
+    Session session = Run("1<F2>1<F2><F2>", {{"GLRATE_PROBE_BUILD", c.build}});
     EXPECT_EQ(session.status, 0) << session.errors;
     const std::string report = Slurp(report_);
     EXPECT_THAT(report, HasSubstr("OverrideLock 1\nrecomputeFlag 1\noutputMenuFlag 1\nmultiplierInUse 1\n"));
@@ -253,7 +281,8 @@ TEST_F(ClassEntrySessionTest, AMultiplierFileWithoutTheLinesMultipliersIsReporte
   // Line 2 of the sample has no multipliers.
   ReplaceOnce(suite_, "\n\"controlWords(3)\" = 1 ", "\n\"controlWords(3)\" = 2 ");
   Spit(dir_ / "suite.toml", suite_);
-  Session session = Run("1<Enter>");
+  // Line 2 takes group 1 without prompt 74.
+  Session session = Run(std::string("1<Enter>") + (kPolicySteps + 1));
   EXPECT_EQ(session.status, 0) << session.errors;
   EXPECT_THAT(Words(session.screens),
               HasSubstr("LOSS COST MULTIPLIER FILE DOES NOT CONTAIN GENERAL LIABILITY MULTIPLIERS PRESS RETURN "
@@ -307,7 +336,7 @@ TEST_F(ClassEntrySessionTest, AnInjectedFailureIsReportedAndTheProgramGoesOnAfte
     fs::remove(report_);
     fs::remove(work_);
     LinkBuild(c.fault);
-    Session session = Run("1<Enter>");
+    Session session = Run(std::string("1<Enter>") + kPolicySteps);
     EXPECT_EQ(session.status, 0) << session.errors;
     const std::string words = Words(session.screens);
     EXPECT_THAT(words, HasSubstr(std::string("TKD Error code ") + c.number + " /"));

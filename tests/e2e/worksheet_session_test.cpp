@@ -76,8 +76,9 @@ class WorksheetSessionTest : public ::testing::Test {
   fs::path dir_, report_;
 };
 
-// The sample turned to one build pair: the class-entry program opens at the
-// policy-level action prompt (the sample's actionLevel 1).
+// The sample turned to one build pair, back from the worksheet after the
+// line's first visit: the class-entry program opens at the policy-level
+// action prompt (actionLevel 1).
 class SampleWorksheetSessionTest : public WorksheetSessionTest {
  protected:
   void SetUp() override {
@@ -93,7 +94,7 @@ class SampleWorksheetSessionTest : public WorksheetSessionTest {
     ReplaceOnce(suite, "\n\"fileNames(3)\" = \"ws18la\"\n", std::string("\n\"fileNames(3)\" = \"") + pair.worksheet + "\"\n");
     // A policy change is pending, so that F3 asks the worksheet for the
     // recompute as well as the output menu.
-    ReplaceOnce(suite, "\n\"stepWords(117)\" = 1 ", "\n\"stepWords(40)\" = 1\n\"stepWords(117)\" = 1 ");
+    ReplaceOnce(suite, "\n\"stepWords(117)\" = 0 ", "\n\"stepWords(40)\" = 1\n\"stepWords(117)\" = 1 ");
     Spit(dir_ / "suite.toml", suite);
     LinkClassEntry(pair.classEntry);
     // A new policy each time: the stand-in rates only one without a work file.
@@ -197,8 +198,14 @@ TEST_F(WorksheetSessionTest, TheOlderNewJerseyFirstVisitRunsItsWorksheetAndComes
        "screenColors = [7, 15, 11, 14, 10, 12]\nframePieces = [\"-\", \"|\", \"+\", \"+\", \"+\", \"+\"]\n"
        "titleText = \"General Liability Rating\"\nfirstRow = 6\n\"substText(16)\" = \"Please Stand By\"\n"
        "policyId = \"01\"\nentryCountRecordNumber = 4\nmultiplierInUse = 1\n\"policyWords(35)\" = 5\ntermFactorText = { mbf = 1.0 }\n"
+       "\"fieldAttr(125,2)\" = 2\n"
+       "AmountFormats = [\"#####.###\", \"#########\"]\n"
        "workFileName = \"" + work.string() + "\"\npolicyFileName = \"" + policy.string() + "\"\n");
-  Session session = Run("1", "ce17qz");
+  // The policy steps of the first visit on a suite without their prompts'
+  // tables: the package questions, the transition year and the lists'
+  // maxima are 0, so F2 leaves the factor panel and the two lists and only
+  // the coverage form asks (occurrence).
+  Session session = Run("1<F2>1<F2><F2>", "ce17qz");
   EXPECT_EQ(session.status, 0) << session.errors;
   // The first visit set both flags for the worksheet, which cleared them;
   // the line's status 0 opened the policy level (actionLevel 1).

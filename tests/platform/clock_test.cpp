@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -69,6 +70,23 @@ TEST_F(ClockTest, UnsetClockReadsTheSystemTime) {
   }
   EXPECT_THAT(dates, testing::Contains(date));
   EXPECT_THAT(times, testing::Contains(time));
+}
+
+}  // namespace
+}  // namespace glrate::platform
+
+namespace glrate::platform {
+namespace {
+
+// A whole run's clock from the environment: the texts are the set ones; a
+// malformed value lets the clock run (the system's year is not 1901).
+TEST(ClockEnvironmentTest, TheEnvironmentSetsTheDateAndTime) {
+  ::setenv(kClockEnvironment, "1995-06-15 09:30:05", 1);
+  EXPECT_EQ(Clock::DateText(), "06-15-1995");
+  EXPECT_EQ(Clock::TimeText(), "09:30:05");
+  ::setenv(kClockEnvironment, "1901-06-15", 1);
+  EXPECT_NE(Clock::DateText().substr(6), "1901");
+  ::unsetenv(kClockEnvironment);
 }
 
 }  // namespace

@@ -1,0 +1,368 @@
+// A new policy's first visit in every edition-18 class-entry build, across
+// real program starts: from the suite's stand-in through the policy steps to
+// the worksheet (a stand-in that reports what the steps left in the block and
+// hands back at the policy level), then F1 at the policy action prompt to
+// the end of the line and the stand-in's status screen.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "suite/policy_file.h"
+#include "support/session.h"
+#include "support/test_support.h"
+
+namespace glrate {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace test_support;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+constexpr const char* kWorksheetStandIn = GLRATE_TEST_PROGRAM_DIR "/wspolicy";
+constexpr int kLine = 1;
+
+struct FirstVisit {
+  const char* build;
+  const char* worksheet;  // the name the suite gives the worksheet of the build's block
+  const char* keys;       // after "1" at the stand-in
+  std::vector<const char*> prompts;
+  const char* report;
+};
+
+// The sample: modificationFactorSwitch 1 (no package option; item 0 not
+// typed), three groups (group 2 is P02 at 0.95 under option 1), the masks
+// 03FF and 0, returnPremiumMode -1, policy date 01/15/95, no exclusion
+// factors set. Every line of a report is worked out from these:
+// - items 1..9 start at 1.0; item 10 = Round3 of the product, and totals
+//   (24) the same over mask 03FF, (25) over mask 0 = 1.0;
+// - group 2 gives packageCode 2 and item 0 = 0.95;
+// - with no exclusion marked, elements 13 and 14 are 1000.
+const FirstVisit kFirstVisits[] = {
+    // F1 at prompt 77 goes back to the group, which is asked again; 1.25
+    // for item 9 is kept as -1.25: 0.95 x -1.25 = -1.1875, Round3 -1.188.
+    {"ce18la", "ws18la", "2<F1>291.25<Enter><F2>11<Enter>0",
+     {"Select Package Group", "Select Item", "Select Package Group", "Select Item", "Enter factor for",
+      "Select Transition Year", "Select Coverage Form", "Select Exclusion/Endorsement", "Select Subline"},
+     "flags 1 1 1 step 9\npolicyWords 0 0 1 0 0 1 0 0 1 2 2\nfactors .95 1 1 1 1 1 1 1 1-1.25-1.188\n"
+     "totals-1.188 1\nexclusions 0 0 0 0 0 1000 1000\ndates [] []\n"},
+    // Nine steps; F1 at the coverage form goes back to the surcharge, which
+    // is changed twice (0 to 1 to 2): status 1 for mode -1.
+    {"ce18wv", "ws18wv", "2<F2>11<F1>21<Enter>0",
+     {"Select Package Group", "Select Item", "Select Transition Year", "Apply State Surcharge",
+      "Select Coverage Form", "Apply State Surcharge", "Select Coverage Form", "Select Exclusion/Endorsement",
+      "Select Subline"},
+     "flags 1 1 1 step 10\npolicyWords 0 1 1 0 0 1 0 2 1 2 2\nfactors .95 1 1 1 1 1 1 1 1 1 .95\n"
+     "totals .95 1\nexclusions 0 0 0 0 0 1000 1000\ndates [] []\n"},
+    {"ce18hi", "ws18la", "2<F2>11<F1>21<Enter>0",
+     {"Select Package Group", "Select Item", "Select Transition Year", "Apply State Surcharge",
+      "Select Coverage Form", "Apply State Surcharge", "Select Coverage Form", "Select Exclusion/Endorsement",
+      "Select Subline"},
+     "flags 1 1 1 step 10\npolicyWords 0 1 1 0 0 1 0 2 1 2 2\nfactors .95 1 1 1 1 1 1 1 1 1 .95\n"
+     "totals .95 1\nexclusions 0 0 0 0 0 1000 1000\ndates [] []\n"},
+    // Item 1 takes 0.001 (edition 18's minimum): 0.95 x 0.001 = 0.00095,
+    // Round3 0.001. The claims-made form: the retroactive date offers the
+    // policy date, Enter takes it; the start offers "01/95" and "0189"
+    // types 01/89; maturity year 95 - 89 + 1 = 7, at most 5.
+    {"ce18cw", "ws18la", "210.001<Enter><F2>12<Enter>0189<Enter>0",
+     {"Select Package Group", "Select Item", "Enter factor for", "Select Transition Year", "Select Coverage Form",
+      "Enter Retroactive Date", "Enter Claims-Made Start", "Select Exclusion/Endorsement", "Select Subline"},
+     "flags 1 1 1 step 9\npolicyWords 0 0 2 5 0 1 0 0 1 2 2\nfactors .95 .001 1 1 1 1 1 1 1 1 .001\n"
+     "totals .001 1\nexclusions 0 0 0 0 0 1000 1000\ndates [01/15/95] [01/89]\n"},
+    // Exclusions 2 and 5 of the list (items 1 and 4, ranged 0.8-1.0 and
+    // 1.0-1.2) at 0.9 and 1.05: bits 1 and 4 (18), 0.945 for premises,
+    // 1000 for products.
+    {"ce18cw2", "ws18cw2", "2<F2>112<Enter>0.9<Enter>5<Enter>1.05<Enter><Enter>0",
+     {"Select Package Group", "Select Item", "Select Transition Year", "Select Coverage Form",
+      "Select Exclusion/Endorsement", "Enter factor for", "Select Exclusion/Endorsement", "Enter factor for",
+      "Select Exclusion/Endorsement", "Select Subline"},
+     "flags 1 1 1 step 9\npolicyWords 0 0 1 0 18 1 0 0 1 2 2\nfactors .95 1 1 1 1 1 1 1 1 1 .95\n"
+     "totals .95 1\nexclusions 0 900 0 1050 0 945 1000\ndates [] []\n"},
+    // No claims-made form: "2" at prompt 125 asks again, "1" is taken.
+    {"ce18tx", "ws18la", "2<F2>121<Enter>0",
+     {"Select Package Group", "Select Item", "Select Transition Year", "Select Coverage Form",
+      "Select Coverage Form", "Select Exclusion/Endorsement", "Select Subline"},
+     "flags 1 1 1 step 9\npolicyWords 0 0 1 0 0 1 0 0 1 2 2\nfactors .95 1 1 1 1 1 1 1 1 1 .95\n"
+     "totals .95 1\nexclusions 0 0 0 0 0 1000 1000\ndates [] []\n"},
+    // 5.01 for item 2 is refused, 5.00 taken; items 2 and 3 combine as
+    // 5 + 1 - 1: 0.95 x 5 = 4.75.
+    {"ce18nj", "ws18la", "225.01<Enter>5.00<Enter><F2>11<Enter>0",
+     {"Select Package Group", "Select Item", "Enter factor for", "Enter factor for", "Select Item",
+      "Select Transition Year", "Select Coverage Form", "Select Exclusion/Endorsement", "Select Subline"},
+     "flags 1 1 1 step 9\npolicyWords 0 0 1 0 0 1 0 0 1 2 2\nfactors .95 1 5 1 1 1 1 1 1 1 4.75\n"
+     "totals 4.75 1\nexclusions 0 0 0 0 0 1000 1000\ndates [] []\n"},
+    // Exclusion 1 (item 0) at 0.9, then 2 (item 1) at 0.85, which unmarks
+    // item 0: bit 1 alone (2); 0.85 for premises.
+    {"ce18ma", "ws18la", "2<F2>111<Enter>0.9<Enter>2<Enter>0.85<Enter><Enter>0",
+     {"Select Package Group", "Select Item", "Select Transition Year", "Select Coverage Form",
+      "Select Exclusion/Endorsement", "Enter factor for", "Select Exclusion/Endorsement", "Enter factor for",
+      "Select Exclusion/Endorsement", "Select Subline"},
+     "flags 1 1 1 step 9\npolicyWords 0 0 1 0 2 1 0 0 1 2 2\nfactors .95 1 1 1 1 1 1 1 1 1 .95\n"
+     "totals .95 1\nexclusions 900 850 0 0 0 850 1000\ndates [] []\n"},
+    // F1 at the factor of exclusion 3 (item 2, ranged) leaves it unmarked.
+    {"ce18vt", "ws18la", "2<F2>113<Enter><F1><Enter>0",
+     {"Select Package Group", "Select Item", "Select Transition Year", "Select Coverage Form",
+      "Select Exclusion/Endorsement", "Enter factor for", "Select Exclusion/Endorsement", "Select Subline"},
+     "flags 1 1 1 step 9\npolicyWords 0 0 1 0 0 1 0 0 1 2 2\nfactors .95 1 1 1 1 1 1 1 1 1 .95\n"
+     "totals .95 1\nexclusions 0 0 0 0 0 1000 1000\ndates [] []\n"},
+    {"ce18ne", "ws18la", "2<F2>11<Enter>0",
+     {"Select Package Group", "Select Item", "Select Transition Year", "Select Coverage Form",
+      "Select Exclusion/Endorsement", "Select Subline"},
+     "flags 1 1 1 step 9\npolicyWords 0 0 1 0 0 1 0 0 1 2 2\nfactors .95 1 1 1 1 1 1 1 1 1 .95\n"
+     "totals .95 1\nexclusions 0 0 0 0 0 1000 1000\ndates [] []\n"},
+};
+
+class PolicyStepsSessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static int serial = 0;
+    dir_ = fs::temp_directory_path() /
+           ("glrate-policy-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
+    fs::remove_all(dir_);
+    ASSERT_EQ(LayOutSample(GLRATE_SAMPLE_EXECUTABLE, dir_), 0);
+    suite_ = Slurp(dir_ / "suite.toml");
+    policy_ = Slurp(dir_ / "data" / "RGN00001");
+    report_ = dir_ / "report";
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // The sample turned to the build, the worksheet stand-in under the name
+  // the suite gives the worksheet, a new policy.
+  void Prepare(const std::string& build, const std::string& worksheet) {
+    std::string suite = suite_;
+    ReplaceOnce(suite, "\n\"fileNames(3)\" = \"ws18la\"\n", "\n\"fileNames(3)\" = \"" + worksheet + "\"\n");
+    // UseSampleBuild drops the worksheet name where ws18la could not take
+    // the block; the name given then is the one the build's block fits.
+    UseSampleBuild(suite, build);
+    if (suite.find("\n\"fileNames(3)\" = ") == std::string::npos) {
+      ReplaceOnce(suite, "\n\"fileNames(2)\" = \"" + build + "\"\n",
+                  "\n\"fileNames(2)\" = \"" + build + "\"\n\"fileNames(3)\" = \"" + worksheet + "\"\n");
+    }
+    Spit(dir_ / "suite.toml", suite);
+    const fs::path ws = dir_ / "prog" / worksheet;
+    fs::remove(ws);
+    fs::create_symlink(kWorksheetStandIn, ws);
+    const fs::path ce = dir_ / "prog" / build;
+    fs::remove(ce);
+    fs::create_symlink(fs::path(GLRATE_CLASS_ENTRY_BUILD_DIR) / build, ce);
+    fs::remove(dir_ / "data" / "G0100001");
+    fs::remove(report_);
+    fs::remove(report_.string() + ".entries");
+    Spit(dir_ / "data" / "RGN00001", policy_);
+  }
+
+  void Check(const FirstVisit& v) {
+    SCOPED_TRACE(v.build);
+    Prepare(v.build, v.worksheet);
+    Session session = RunSession(dir_, GLRATE_SUITE_EXECUTABLE, {"suite.toml"}, std::string("1") + v.keys + "<F1><Esc>",
+                                 {{"GLRATE_PROBE_BUILD", v.build}, {"GLRATE_PROBE_REPORT", report_.string()}});
+    EXPECT_EQ(session.status, 0) << session.errors;
+    EXPECT_EQ(Slurp(report_), v.report);
+    // The prompts in their order, then the policy action prompt the
+    // worksheet handed back to, then the stand-in's status after the line.
+    const std::string& s = session.screens;
+    std::size_t at = s.find("Rate this policy");
+    ASSERT_NE(at, std::string::npos);
+    std::vector<const char*> order = v.prompts;
+    order.push_back("Select Action");
+    order.push_back("Pending status");
+    for (const char* prompt : order) {
+      at = s.find(prompt, at + 1);
+      ASSERT_NE(at, std::string::npos) << prompt;
+    }
+    EXPECT_THAT(Words(s.substr(at)), HasSubstr("Pending status 0 0 0"));
+    EXPECT_THAT(s, Not(HasSubstr("Error code")));
+    // The line rated nothing: its empty work file went and it is no longer
+    // pending; nothing else of the policy file changed.
+    EXPECT_FALSE(fs::exists(dir_ / "data" / "G0100001"));
+    std::string expected = policy_;
+    const std::size_t status = LineStatusRecord();
+    ASSERT_NE(status, std::string::npos);
+    expected[status + suite::policy::PendingStatusByte(kLine) - 1] = '\0';
+    EXPECT_EQ(Slurp(dir_ / "data" / "RGN00001"), expected);
+  }
+
+  std::size_t LineStatusRecord() const {
+    constexpr std::size_t kLength = suite::policy::kRecordLength;
+    for (std::size_t at = 0; at + kLength <= policy_.size(); at += kLength) {
+      const int code = static_cast<unsigned char>(policy_[at]) | static_cast<unsigned char>(policy_[at + 1]) << 8;
+      if (code == suite::policy::kLineStatusCode) return at;
+    }
+    return std::string::npos;
+  }
+
+  fs::path dir_, report_;
+  std::string suite_, policy_;
+};
+
+TEST_F(PolicyStepsSessionTest, TheFirstVisitOfEveryBuildWalksThePolicyStepsAndComesBack) {
+  for (const FirstVisit& v : kFirstVisits) Check(v);
+}
+
+// F1 at the first question ends the line at once, with the F1 reply: the
+// worksheet is never reached.
+TEST_F(PolicyStepsSessionTest, F1AtTheFirstQuestionNeverReachesTheWorksheet) {
+  fs::remove(dir_ / "prog" / "ws18la");
+  fs::create_symlink(kWorksheetStandIn, dir_ / "prog" / "ws18la");
+  Session session = RunSession(dir_, GLRATE_SUITE_EXECUTABLE, {"suite.toml"}, "1<F1><Esc>",
+                               {{"GLRATE_PROBE_BUILD", "ce18la"}, {"GLRATE_PROBE_REPORT", report_.string()}});
+  EXPECT_EQ(session.status, 0) << session.errors;
+  EXPECT_FALSE(fs::exists(report_));
+  EXPECT_THAT(session.screens, Not(HasSubstr("Select Item")));
+}
+
+
+// Edition 17 (ce17cw, on a small suite of its own layout, which the
+// sample's members do not fit): its minimum is 0.1, so 0.0999 is refused
+// (below it by more than the driver's 0.00002) and 0.1 taken for item 1;
+// with item 0 at 0 (no package table) the combination is 0.
+TEST_F(PolicyStepsSessionTest, EditionSeventeenRefusesAFactorBelowItsMinimum) {
+  const std::string d = dir_.string();
+  fs::remove(dir_ / "data" / "G0100001");
+  Spit(dir_ / "suite.toml",
+       "build = \"ce17cw\"\n[block]\n"
+       "directories = [\"" + d + "/prog/\", \"" + d + "/data/\", \"" + d + "/data/\", \"" + d + "/out/\"]\n"
+       "\"fileNames(2)\" = \"ce17cw\"\n\"fileNames(3)\" = \"ws17cw\"\n\"fileNames(16)\" = \"GLCLASS.DAT\"\n"
+       "\"programNames(5)\" = \"glrate-suite\"\n\"controlWords(3)\" = 1\n\"lineStatus(2,1)\" = 1\n"
+       "replyCodeF1 = \"|1\"\nreplyCodeF2 = \"|2\"\nreplyCodeF3 = \"|3\"\ndescriptorPointerOffset = 2\n"
+       "screenColors = [7, 15, 11, 14, 10, 12]\nframePieces = [\"-\", \"|\", \"+\", \"+\", \"+\", \"+\"]\n"
+       "titleText = \"General Liability Rating\"\nfirstRow = 6\n\"substText(16)\" = \"Please Stand By\"\n"
+       "policyId = \"01\"\nentryCountRecordNumber = 4\nmodificationFactorSwitch = 1\n"
+       "AmountFormats = [\"#####.###\", \"#########\"]\n"
+       "\"fieldAttr(77,2)\" = -9\n\"fieldAttr(78,4)\" = 2\n\"fieldAttr(78,5)\" = 1\n\"fieldAttr(125,2)\" = 2\n"
+       "workFileName = \"" + (dir_ / "data" / "G0100001").string() + "\"\npolicyFileName = \"" +
+           (dir_ / "data" / "RGN00001").string() + "\"\n");
+  fs::remove(dir_ / "prog" / "ce17cw");
+  fs::create_symlink(fs::path(GLRATE_CLASS_ENTRY_BUILD_DIR) / "ce17cw", dir_ / "prog" / "ce17cw");
+  fs::remove(dir_ / "prog" / "ws17cw");
+  fs::create_symlink(kWorksheetStandIn, dir_ / "prog" / "ws17cw");
+  // Item 1: 0.0999 asked again, 0.1000 taken; F2 ends the panel; the form
+  // 1; F2 leaves both lists (their prompts have no maximum here); back at
+  // the policy level, F1 ends the line.
+  Session session = RunSession(dir_, GLRATE_SUITE_EXECUTABLE, {"suite.toml"},
+                               "110.0999<Enter>0.1000<Enter><F2>1<F2><F2><F1><Esc>",
+                               {{"GLRATE_PROBE_BUILD", "ce17cw"}, {"GLRATE_PROBE_REPORT", report_.string()}});
+  EXPECT_EQ(session.status, 0) << session.errors;
+  const std::string report = Slurp(report_);
+  EXPECT_THAT(report, HasSubstr("\nfactors 0 .1 1 1 1 1 1 1 1 1 0\n"));
+  EXPECT_THAT(report, HasSubstr("flags 1 1 1 step 9\n"));
+  EXPECT_THAT(session.screens, Not(HasSubstr("Error code")));
+}
+
+// The whole first visit of a new policy in the Louisiana build: the policy
+// steps, subline 0 with single limits of $1,000,000 / $2,000,000 (choices 4
+// and 6), the same aggregate for its products partner, no deductibles, then
+// two class entries at location 1: 10010 (gross sales 100,000) with its
+// products companion (territory 1, the amount offered again), and 12374
+// (no companion: its products table is 0) at location 2, territory 2,
+// "50000" typed over the 100000 offered, which leaves sales of 500,000. F2 at the next class code ends the walk; at the subline list,
+// which has sublines 0 and 1 marked, the protective subline 3 cannot be
+// picked (nothing is asked for it), and "0" leaves.
+constexpr const char* kWholeFirstVisit =
+    "1"                                     // the stand-in: rate
+    "2<F2>11<Enter>"                        // group 2, the factors, year 1, occurrence, no exclusion
+    "11466"                                 // subline 0: single limits, 1,000,000 / 2,000,000; partner 2,000,000
+    "11"                                    // no deductible on either
+    "10010<Enter>1<Enter><F2>1100000<Enter>"  // entry 1: location 1, no location code, territory 1
+    "11<Enter>"                             // its products companion: territory 1, the same amount
+    "12374<Enter>2<Enter><F2>250000<Enter>"   // entry 3
+    "<F2>30";                               // the walk ends; 3 is refused (0 is marked), 0 leaves
+
+TEST_F(PolicyStepsSessionTest, AWholeFirstVisitThroughSublineZeroAndItsEntries) {
+  // By build: the worksheet name its block fits, and whether the surcharge
+  // (prompt 148, answered 1: a change from 0, status 1 for mode -1) is asked.
+  const struct {
+    const char* build;
+    const char* worksheet;
+    bool surcharge;
+  } builds[] = {{"ce18la", "ws18la", false},  {"ce18wv", "ws18wv", true},  {"ce18hi", "ws18la", true},
+                {"ce18cw", "ws18la", false},  {"ce18cw2", "ws18cw2", false}, {"ce18tx", "ws18la", false},
+                {"ce18nj", "ws18la", false},  {"ce18ma", "ws18la", false}, {"ce18vt", "ws18la", false},
+                {"ce18ne", "ws18la", false}};
+  for (const auto& b : builds) {
+    SCOPED_TRACE(b.build);
+    Prepare(b.build, b.worksheet);
+    std::string keys = kWholeFirstVisit;
+    if (b.surcharge) keys.insert(keys.find("1<Enter>"), "1");  // after the year, before the form
+    Session session = RunSession(dir_, GLRATE_SUITE_EXECUTABLE, {"suite.toml"}, keys + "<F1><Esc>",
+                                 {{"GLRATE_PROBE_BUILD", b.build}, {"GLRATE_PROBE_REPORT", report_.string()}});
+    EXPECT_EQ(session.status, 0) << session.errors;
+    EXPECT_THAT(session.screens, Not(HasSubstr("Error code")));
+    const std::string& s = session.screens;
+    std::size_t at = s.find("Rate this policy");
+    for (const char* prompt :
+         {"Select Package Group", "Select Item", "Select Transition Year", "Select Coverage Form",
+          "Select Exclusion/Endorsement", "Select Subline", "Select Limits of Insurance",
+          "Select Combined Single Each Occurrence Limit", "Select Combined Single Aggregate Limit",
+          "Products/Completed Operations", "Deductible - Select Kind", "Deductible - Select Kind",
+          "Enter Class Code or Search Key", "Add Products entry?", "Enter Class Code or Search Key",
+          "Enter Class Code or Search Key", "Select Subline", "Select Action", "Pending status"}) {
+      at = s.find(prompt, at + 1);
+      ASSERT_NE(at, std::string::npos) << prompt;
+    }
+    // What reached the worksheet: the policy steps' words as in the plain
+    // walk, but for sublinesChosen (1) and the sublines marked (3), and the
+    // surcharge; three entries, the companion (2) on subline 1, each new
+    // (status 1 with returnPremiumMode -1); two on subline 0 and one on
+    // subline 1; subline 0 the one picked.
+    EXPECT_EQ(Slurp(report_),
+              std::string(b.surcharge ? "flags 1 1 1 step 10\npolicyWords 1 1 1 0 0 1 3 1 1 2 2\n"
+                                      : "flags 1 1 1 step 9\npolicyWords 1 0 1 0 0 1 3 0 1 2 2\n") +
+                  "factors .95 1 1 1 1 1 1 1 1 1 .95\ntotals .95 1\nexclusions 0 0 0 0 0 1000 1000\ndates [] []\n");
+    const std::string entries = Slurp(fs::path(report_.string() + ".entries"));
+    EXPECT_THAT(entries, HasSubstr("\ncounts 2 1 0\nentry 1 1 0 1\nentry 2 1 1 1\nentry 3 1 0 1\n"));
+    std::istringstream words(entries);
+    std::string label;
+    int pw0, pw1, pw2, pw3, pw33, pw34, pw36;
+    words >> label >> pw0 >> pw1 >> pw2 >> pw3 >> pw33 >> pw34 >> pw36;
+    EXPECT_EQ(label, "sublines");
+    EXPECT_EQ(pw3, 1);
+    EXPECT_EQ(pw33, 3);
+    EXPECT_EQ(pw34, 3);
+    EXPECT_EQ(pw36, 3);
+    EXPECT_EQ(pw2, 0);
+    // F1 at the policy action prompt ends the line with the F1 reply: the
+    // pending status is not written and the work file holds the entries, so
+    // the policy file is as it was and the line still pending.
+    EXPECT_TRUE(fs::exists(dir_ / "data" / "G0100001"));
+    EXPECT_EQ(Slurp(dir_ / "data" / "RGN00001"), policy_);
+    EXPECT_THAT(Words(s.substr(at)), HasSubstr("Pending status 1 0 0"));
+  }
+}
+
+// The same first visit in the Louisiana build with the sample's own
+// worksheet (ws18la) and the clock set: at its output menu "3" prints the
+// worksheet to the file programNames (1) in the output directory, F2 ends
+// the menu, the worksheet hands back to the policy actions, and F1 ends the
+// line. The file's page header carries the set date and time; what the
+// policy steps chose shows in its header lines.
+TEST_F(PolicyStepsSessionTest, TheFirstVisitPrintsItsWorksheetToAFile) {
+  Session session = RunSession(dir_, GLRATE_SUITE_EXECUTABLE, {"suite.toml"},
+                               std::string(kWholeFirstVisit) + "3<F2><F1><Esc>",
+                               {{"GLRATE_CLOCK", "1995-06-15 09:30:00"}});
+  EXPECT_EQ(session.status, 0) << session.errors;
+  EXPECT_THAT(session.screens, Not(HasSubstr("Error code")));
+  const std::string& s = session.screens;
+  std::size_t at = s.find("Select Subline");
+  for (const char* prompt : {"Select Output", "Select Output", "Select Action", "Pending status"}) {
+    at = s.find(prompt, at + 1);
+    ASSERT_NE(at, std::string::npos) << prompt;
+  }
+  const std::string printed = Slurp(dir_ / "out" / "WKSHT.TXT");
+  EXPECT_THAT(printed, HasSubstr("06-15-95 09:30  Page GL- 1\r\n"));
+  EXPECT_THAT(printed, HasSubstr("\r\nOccurrence Policy\r\n"));
+  EXPECT_THAT(printed, HasSubstr("\r\nTransition Year: 1 \r\n"));
+  EXPECT_THAT(printed, HasSubstr("\r\nPremises/Operations\r\nLimits: $1,000,000/$2,000,000/"));
+  EXPECT_THAT(printed, HasSubstr("\r\nProducts/Completed Operations\r\nLimits: $1,000,000/$2,000,000/"));
+  EXPECT_THAT(printed, HasSubstr("Code Number 1  10010"));
+  EXPECT_THAT(printed, HasSubstr("Code Number 2  10010"));
+  EXPECT_THAT(printed, HasSubstr("Code Number 3  12374"));
+}
+
+}  // namespace
+}  // namespace glrate
