@@ -178,8 +178,11 @@ TEST(SuiteSampleTest, ThePromptsThatTheProgramsShowAreThere) {
   EXPECT_EQ(block.Text("promptText", {70}), "\\1F2\\0 = None");
   EXPECT_EQ(block.Text("promptText", {71}), "\\1F2\\0 = Done");
   EXPECT_EQ(block.Text("promptText", {72}), "");
-  // The panel's titles on the screen: sectionTitles (9 + 2) and (9 + 3).
-  EXPECT_FALSE(block.Text("sectionTitles", {11}).empty());
+  // The screen's device texts 2 and 3 (sectionTitles 9 + 2, 9 + 3) frame the
+  // modification factor panel and the worksheet's headings alike: a title
+  // there would stand in front of every heading the worksheet prints.
+  EXPECT_EQ(block.Text("sectionTitles", {11}), "");
+  EXPECT_EQ(block.Text("sectionTitles", {12}), "");
   EXPECT_EQ(block.Int("fieldAttr", {99, field::kMaximum}), 15);
 }
 
