@@ -454,6 +454,7 @@ TEST_F(PolicyStepsSessionTest, TheFirstVisitPrintsItsWorksheetToAFile) {
       const std::string record = RecordAt(work, kWork, n);
       if (WordAt(record, 3) != e.entry) continue;
       EXPECT_EQ(WordAt(record, 5), e.subline);
+      EXPECT_EQ(WordAt(record, 7), 2);  // status 1 (new, with returnPremiumMode -1) as 2 to its power
       EXPECT_EQ(record[639], ' ');
       if (WordAt(record, 1) == e.code) {
         ++found;
@@ -461,6 +462,9 @@ TEST_F(PolicyStepsSessionTest, TheFirstVisitPrintsItsWorksheetToAFile) {
       } else {
         ++texts;
         EXPECT_EQ(WordAt(record, 1), e.code + 1);
+        // The sample's descriptions are shorter than 70 characters: nothing
+        // continues into the text record.
+        EXPECT_EQ(record.substr(8, 185), std::string(185, ' '));
         EXPECT_EQ(WordAt(record, 194), 1);
         EXPECT_EQ(record.substr(195, 444), std::string(444, ' '));
       }
