@@ -407,6 +407,12 @@ TEST_F(PolicyStepsSessionTest, TheFirstVisitPrintsItsWorksheetToAFile) {
   EXPECT_EQ(WordAt(header, 26 + 2 * 2), 1);
   EXPECT_EQ(WordAt(header, 26 + 2 * 3), 1);   // sublinesChosen: subline 0
   EXPECT_EQ(WordAt(header, 26 + 2 * 11), 2);  // policy status 1
+  // limitsKind 1 (single limits); the limit amounts in thousands, limit 0
+  // part 1 then part 2: 1,000 / 2,000 for subline 0 (words 13, 14) and for
+  // its products partner (17, 18); no second limit (15, 16, 19, 20).
+  EXPECT_EQ(WordAt(header, 26 + 2 * 12), 1);
+  const int amounts[] = {1000, 2000, 0, 0, 1000, 2000, 0, 0};
+  for (int j = 0; j < 8; ++j) EXPECT_EQ(WordAt(header, 26 + 2 * (13 + j)), amounts[j]) << "limit amount " << j;
   EXPECT_EQ(WordAt(header, 26 + 2 * 21), 1);  // occurrence form
   EXPECT_EQ(WordAt(header, 26 + 2 * 30), 1);  // transition year 1
   EXPECT_EQ(WordAt(header, 26 + 2 * 33), 3);  // entryCount
