@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -23,6 +25,27 @@ namespace fs = std::filesystem;
 using namespace test_support;
 using ::testing::HasSubstr;
 using ::testing::Not;
+
+// The record layouts read back by hand: 2-byte little-endian words and
+// 4-byte Microsoft Binary Format singles at 1-based byte positions.
+int WordAt(const std::string& record, std::size_t byte) {
+  return static_cast<std::int16_t>(static_cast<unsigned char>(record[byte - 1]) |
+                                   static_cast<unsigned char>(record[byte]) << 8);
+}
+
+// MBF: byte 4 the exponent biased by 128 (0 = zero), the high bit of byte 3
+// the sign, the rest a mantissa with its leading 1 hidden, below the point.
+float SingleAt(const std::string& record, std::size_t byte) {
+  const auto b = [&](std::size_t k) { return static_cast<unsigned char>(record[byte - 1 + k]); };
+  if (b(3) == 0) return 0.0f;
+  const std::uint32_t mantissa = 0x800000u | (b(2) & 0x7Fu) << 16 | b(1) << 8 | b(0);
+  const float value = std::ldexp(static_cast<float>(mantissa), b(3) - 128 - 24);
+  return (b(2) & 0x80) != 0 ? -value : value;
+}
+
+std::string RecordAt(const std::string& file, std::size_t length, int number) {
+  return file.substr(static_cast<std::size_t>(number - 1) * length, length);
+}
 
 constexpr const char* kWorksheetStandIn = GLRATE_TEST_PROGRAM_DIR "/wspolicy";
 constexpr int kLine = 1;
@@ -362,6 +385,114 @@ TEST_F(PolicyStepsSessionTest, TheFirstVisitPrintsItsWorksheetToAFile) {
   EXPECT_THAT(printed, HasSubstr("Code Number 1  10010"));
   EXPECT_THAT(printed, HasSubstr("Code Number 2  10010"));
   EXPECT_THAT(printed, HasSubstr("Code Number 3  12374"));
+
+  // What the worksheet saved, read back from the record layouts.
+  const std::string work = Slurp(dir_ / "data" / "G0100001");
+  constexpr std::size_t kWork = 640;
+  ASSERT_GE(work.size(), 7 * kWork);
+  const std::string header = RecordAt(work, kWork, 1);
+  EXPECT_EQ(WordAt(header, 1), 7000);
+  // "G" + policyId "01" + the name stem "00001", then three blanks.
+  EXPECT_EQ(header.substr(2, 11), "G0100001   ");
+  // lastRecordNumber: the header, then a class and a text record for each of
+  // the three entries (2..7); nothing else is kept (no extra flag, no
+  // coverage amounts, single limits and no memo).
+  EXPECT_EQ(WordAt(header, 16), 7);
+  EXPECT_EQ(header.substr(19, 6), "011595");
+  // Policy words at 26 + 2j; the statuses stored as powers of two: sublines
+  // 0 and 1 new (1, stored 2), subline 2 unused (0, stored 1), the policy
+  // saved (1, stored 2).
+  EXPECT_EQ(WordAt(header, 26 + 2 * 0), 2);
+  EXPECT_EQ(WordAt(header, 26 + 2 * 1), 2);
+  EXPECT_EQ(WordAt(header, 26 + 2 * 2), 1);
+  EXPECT_EQ(WordAt(header, 26 + 2 * 3), 1);   // sublinesChosen: subline 0
+  EXPECT_EQ(WordAt(header, 26 + 2 * 11), 2);  // policy status 1
+  // limitsKind 1 (single limits); the limit amounts in thousands, limit 0
+  // part 1 then part 2: 1,000 / 2,000 for subline 0 (words 13, 14) and for
+  // its products partner (17, 18); no second limit (15, 16, 19, 20).
+  EXPECT_EQ(WordAt(header, 26 + 2 * 12), 1);
+  const int amounts[] = {1000, 2000, 0, 0, 1000, 2000, 0, 0};
+  for (int j = 0; j < 8; ++j) EXPECT_EQ(WordAt(header, 26 + 2 * (13 + j)), amounts[j]) << "limit amount " << j;
+  EXPECT_EQ(WordAt(header, 26 + 2 * 21), 1);  // occurrence form
+  EXPECT_EQ(WordAt(header, 26 + 2 * 30), 1);  // transition year 1
+  EXPECT_EQ(WordAt(header, 26 + 2 * 33), 3);  // entryCount
+  EXPECT_EQ(WordAt(header, 26 + 2 * 34), 3);
+  EXPECT_EQ(WordAt(header, 26 + 2 * 36), 3);
+  // The modification factors at 305 + 4i: group 2's 0.95 for item 0, 1.0
+  // for items 1..9, the product 0.95 for item 10.
+  for (int i = 0; i <= 10; ++i) {
+    EXPECT_EQ(SingleAt(header, 305 + 4 * i), (i == 0 || i == 10) ? 0.95f : 1.0f) << "factor " << i;
+  }
+  // Exclusion factors at 349 + 2i: none marked, so 13 and 14 are 1000.
+  for (int i = 0; i <= 15; ++i) {
+    EXPECT_EQ(WordAt(header, 349 + 2 * i), (i == 13 || i == 14) ? 1000 : 0) << "exclusion " << i;
+  }
+  // limitChoiceWords (s, L, 8) at 453 + 4i + 2j: the statistical code of the
+  // limit, in the odd row below the factor of the first limit table (1 for
+  // subline 0, 4 for its products partner). 1,000 is place 4 of the
+  // occurrence list and 2,000 place 6 of the aggregates (table 13), so row
+  // 2 x 6 + 1 = 13 and column 4 - 1 = 3: sample row 43, column 3 (table 1)
+  // and 12 + 3 (table 4), both 46. Single limits: no second limit (L 1).
+  for (int i = 0; i <= 3; ++i) {
+    EXPECT_EQ(WordAt(header, 453 + 4 * i), i <= 1 ? 46 : 0) << "limit words " << i;
+    EXPECT_EQ(WordAt(header, 455 + 4 * i), 0) << "limit words " << i;
+  }
+  // No deductible on sublines 0 and 1 (kind 1); the rating's deductible step
+  // then finds factor 0 and sets deductibleWords (s, 6) to 1.
+  for (int i = 0; i <= 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(WordAt(header, 517 + 2 * i), i <= 1 ? 1 : 0);
+    EXPECT_EQ(WordAt(header, 525 + 8 * i), 0);
+    EXPECT_EQ(WordAt(header, 529 + 8 * i), i <= 1 ? 1 : 0);
+  }
+  EXPECT_EQ(header.substr(604), std::string(36, ' '));  // 605-639 blank, 640 the blank flag
+  // The entries: each a class record and a text record, found by their
+  // entry numbers (a companion is stored when its group is, so the order in
+  // the file is the storage's); entry 2 the products companion on subline 1.
+  const struct {
+    int code, entry, subline;
+    float classCode;
+  } entries[] = {{7101, 1, 0, 10010.0f}, {7201, 2, 1, 10010.0f}, {7101, 3, 0, 12374.0f}};
+  for (const auto& e : entries) {
+    SCOPED_TRACE(e.entry);
+    int found = 0, texts = 0;
+    for (int n = 2; n <= 7; ++n) {
+      const std::string record = RecordAt(work, kWork, n);
+      if (WordAt(record, 3) != e.entry) continue;
+      EXPECT_EQ(WordAt(record, 5), e.subline);
+      EXPECT_EQ(WordAt(record, 7), 2);  // status 1 (new, with returnPremiumMode -1) as 2 to its power
+      EXPECT_EQ(record[639], ' ');
+      if (WordAt(record, 1) == e.code) {
+        ++found;
+        EXPECT_EQ(SingleAt(record, 230), e.classCode);
+      } else {
+        ++texts;
+        EXPECT_EQ(WordAt(record, 1), e.code + 1);
+        // The sample's descriptions are shorter than 70 characters: nothing
+        // continues into the text record.
+        EXPECT_EQ(record.substr(8, 185), std::string(185, ' '));
+        EXPECT_EQ(WordAt(record, 194), 1);
+        EXPECT_EQ(record.substr(195, 444), std::string(444, ' '));
+      }
+    }
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(texts, 1);
+  }
+  // The policy file: record 2 patched only in its five totals, record 3 not
+  // touched (returnPremiumMode -1), the entry count of line 1 (3) in bytes
+  // 91-92 of record 6 (entryCountRecordNumber), the rest as it was.
+  const std::string policy = Slurp(dir_ / "data" / "RGN00001");
+  constexpr std::size_t kPolicy = suite::policy::kRecordLength;
+  ASSERT_EQ(policy.size(), policy_.size());
+  std::string expected = policy_;
+  for (std::size_t byte : {31, 99, 107, 111, 119}) {
+    expected.replace(kPolicy + byte - 1, 4, policy.substr(kPolicy + byte - 1, 4));
+  }
+  expected[5 * kPolicy + 90] = 3;
+  expected[5 * kPolicy + 91] = 0;
+  EXPECT_EQ(policy, expected);
+  EXPECT_EQ(WordAt(RecordAt(policy, kPolicy, 2), 1), 18100);
+  EXPECT_EQ(WordAt(RecordAt(policy, kPolicy, 6), 1), 18250);
 }
 
 }  // namespace
