@@ -136,7 +136,9 @@ void EntryStorage::ReadClassEntry() {
     const int text_record = entryRecordTable(e, kTextRecordColumn);
     if (text_record > 0) {
       const std::string text = channels_.Get(platform::kWorkFileChannel, text_record);
-      group.entryTexts(k, 0) = group.entryTexts(k, 0).Get() + ReadClassEntryText(text, variant_);
+      std::string description = ReadClassEntryText(text, variant_);
+      description.insert(0, group.entryTexts(k, 0).View());
+      group.entryTexts(k, 0) = description;
     }
   }
   ShowStatus();

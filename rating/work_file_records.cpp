@@ -271,16 +271,25 @@ void PackClassEntryText(std::string& record, std::int16_t entry_number, std::int
 }
 
 std::string ReadClassEntryText(std::string_view record, const RecordVariant& variant) {
-  const std::string tail(RecordView(record).Text(kTextTailByte, kDescriptionTail));
+  // Trimmed in place, so that the one string built is the one returned: the
+  // worksheet reads this for every entry of a recompute.
+  const RecordView view(record);
+  std::string_view tail = view.Text(kTextTailByte, kDescriptionTail);
   switch (variant.TextRule) {
-    case TextTrim::kTrailingThenBlank:
-      return platform::RTrim(tail) + " ";
+    case TextTrim::kTrailingThenBlank: {
+      tail = tail.substr(0, tail.find_last_not_of(' ') + 1);  // npos + 1 is 0: all blanks
+      std::string text;
+      text.reserve(tail.size() + 1);
+      text.append(tail).push_back(' ');
+      return text;
+    }
     case TextTrim::kBothEnds:
-      return platform::Trim(tail);
+      tail = tail.substr(0, tail.find_last_not_of(' ') + 1);
+      return std::string(tail.substr(std::min(tail.find_first_not_of(' '), tail.size())));
     case TextTrim::kUntrimmed:
       break;
   }
-  return tail;
+  return std::string(tail);
 }
 
 }  // namespace glrate::rating
