@@ -16,6 +16,9 @@
 
 namespace glrate::handover {
 
+template <class Value>
+class TableLine;
+
 class Image {
  public:
   // A block of the layout's size, every byte 0 and every text empty.
@@ -39,24 +42,19 @@ class Image {
   // ends in one of them.
   std::int16_t IntAt(int position) const {
     Check(position, 2);
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data()) + position;
-    return static_cast<std::int16_t>(p[0] | (p[1] << 8));
+    return ProvenIntAt(position);
   }
   void SetIntAt(int position, std::int16_t value) {
     Check(position, 2);
-    const auto v = static_cast<std::uint16_t>(value);
-    bytes_[static_cast<std::size_t>(position)] = static_cast<char>(v & 0xFF);
-    bytes_[static_cast<std::size_t>(position) + 1] = static_cast<char>(v >> 8);
+    SetProvenIntAt(position, value);
   }
   float RealAt(int position) const {
     Check(position, 4);
-    float value;
-    std::memcpy(&value, bytes_.data() + position, sizeof value);
-    return value;
+    return ProvenRealAt(position);
   }
   void SetRealAt(int position, float value) {
     Check(position, 4);
-    std::memcpy(bytes_.data() + position, &value, sizeof value);
+    SetProvenRealAt(position, value);
   }
   const std::string& TextAt(int position) const;
   void SetTextAt(int position, std::string_view text);
@@ -70,6 +68,27 @@ class Image {
   void SetText(std::string_view member, std::initializer_list<int> indices, std::string_view text);
 
  private:
+  template <class Value>
+  friend class TableLine;
+
+  // For a line of a table that has been checked as a whole against the
+  // block: its elements need no check each.
+  std::int16_t ProvenIntAt(int position) const {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data()) + position;
+    return static_cast<std::int16_t>(p[0] | (p[1] << 8));
+  }
+  void SetProvenIntAt(int position, std::int16_t value) {
+    const auto v = static_cast<std::uint16_t>(value);
+    bytes_[static_cast<std::size_t>(position)] = static_cast<char>(v & 0xFF);
+    bytes_[static_cast<std::size_t>(position) + 1] = static_cast<char>(v >> 8);
+  }
+  float ProvenRealAt(int position) const {
+    float value;
+    std::memcpy(&value, bytes_.data() + position, sizeof value);
+    return value;
+  }
+  void SetProvenRealAt(int position, float value) { std::memcpy(bytes_.data() + position, &value, sizeof value); }
+
   void Check(int position, int width) const {
     if (position < 0 || position + width > static_cast<int>(bytes_.size())) RaiseOutOfRange();
   }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "handover/image.h"
@@ -64,6 +65,51 @@ class ElementRef {
   int position_;
 };
 
+// The elements of a table along its last index, the other indices fixed.
+// The line is checked as a whole against the block when it is taken, so an
+// element costs only the check of its own index (error 9 outside the line);
+// code that runs per entry reads and writes a slot's words and reals this way.
+template <class Value>
+class TableLine {
+  static_assert(!std::is_same_v<Value, std::string>, "texts go through their table");
+
+ public:
+  TableLine(Image& image, int first, int stride, int count)
+      : image_(image), first_(first), stride_(stride), count_(count) {
+    image_.Check(first_, stride_ * (count_ - 1) + ElementSize(KindOf<Value>::kKind));
+  }
+  int size() const { return count_; }
+  Value Get(int index) const {
+    const int position = PositionOf(index);
+    if constexpr (std::is_same_v<Value, std::int16_t>) {
+      return image_.ProvenIntAt(position);
+    } else {
+      return image_.ProvenRealAt(position);
+    }
+  }
+  void Set(int index, Value value) {
+    const int position = PositionOf(index);
+    if constexpr (std::is_same_v<Value, std::int16_t>) {
+      image_.SetProvenIntAt(position, value);
+    } else {
+      image_.SetProvenRealAt(position, value);
+    }
+  }
+
+ private:
+  int PositionOf(int index) const {
+    if (static_cast<unsigned>(index) >= static_cast<unsigned>(count_)) {
+      platform::Raise(platform::err::kSubscriptOutOfRange);
+    }
+    return first_ + index * stride_;
+  }
+
+  Image& image_;
+  int first_;
+  int stride_;
+  int count_;
+};
+
 template <class Value>
 class Table {
  public:
@@ -78,6 +124,19 @@ class Table {
   ElementRef<Value> operator[](int index) { return (*this)(index); }
   // The scalar itself.
   ElementRef<Value> operator*() { return ElementRef<Value>(image_, PositionOf(std::array<int, 0>{})); }
+
+  // The line along the last index at the given leading indices, checked as
+  // every access is.
+  template <class... Index>
+  TableLine<Value> Line(Index... leading)
+    requires(!std::is_same_v<Value, std::string>)
+  {
+    constexpr std::size_t kLast = sizeof...(Index);
+    const int first = PositionOf(std::array<int, kLast + 1>{static_cast<int>(leading)..., 0});
+    int stride = ElementSize(member_->kind);
+    for (std::size_t d = 0; d < kLast; ++d) stride *= member_->upper[d] + 1;
+    return TableLine<Value>(image_, first, stride, member_->upper[kLast] + 1);
+  }
 
   template <class... Index>
   int Address(Index... indices) const {
@@ -107,5 +166,7 @@ class Table {
 using IntTable = Table<std::int16_t>;
 using RealTable = Table<float>;
 using TextTable = Table<std::string>;
+using IntLine = TableLine<std::int16_t>;
+using RealLine = TableLine<float>;
 
 }  // namespace glrate::handover

@@ -18,28 +18,21 @@ const unsigned char* Bytes(std::string_view field, std::size_t size, std::source
 
 }  // namespace
 
-float MbfToFloat(const unsigned char* four) {
+float MbfToFloatBelowNormal(const unsigned char* four) {
+  // Exponents 1 and 2 are below 2^-126: the IEEE denormal keeps the
+  // significand shifted right by 2 or 1, so the bits shifted out are rounded
+  // off. A carry out of the top lands on the smallest normal, which is the
+  // right answer.
   const std::uint32_t exponent = four[3];
-  if (exponent == 0) return 0.0f;
   const std::uint32_t sign = four[2] >> 7;
   const std::uint32_t fraction = (std::uint32_t{four[2]} & 0x7F) << 16 |
                                  std::uint32_t{four[1]} << 8 | four[0];
-  std::uint32_t magnitude;
-  if (exponent >= 3) {
-    // The two biases differ by 2, and both formats hide the same leading 1.
-    magnitude = (exponent - 2) << 23 | fraction;
-  } else {
-    // Exponents 1 and 2 are below 2^-126: the IEEE denormal keeps the
-    // significand shifted right by 2 or 1, so the bits shifted out are
-    // rounded off. A carry out of the top lands on the smallest normal,
-    // which is the right answer.
-    const std::uint32_t significand = kHiddenBit | fraction;
-    const std::uint32_t shift = 3 - exponent;
-    const std::uint32_t rest = significand & ((1u << shift) - 1);
-    const std::uint32_t half = 1u << (shift - 1);
-    magnitude = significand >> shift;
-    if (rest > half || (rest == half && (magnitude & 1))) ++magnitude;
-  }
+  const std::uint32_t significand = kHiddenBit | fraction;
+  const std::uint32_t shift = 3 - exponent;
+  const std::uint32_t rest = significand & ((1u << shift) - 1);
+  const std::uint32_t half = 1u << (shift - 1);
+  std::uint32_t magnitude = significand >> shift;
+  if (rest > half || (rest == half && (magnitude & 1))) ++magnitude;
   return std::bit_cast<float>(sign << 31 | magnitude);
 }
 
@@ -47,7 +40,7 @@ float MbfToFloat(std::string_view four, std::source_location where) {
   return MbfToFloat(Bytes(four, 4, where));
 }
 
-void FloatToMbf(float value, unsigned char* out, std::source_location where) {
+void FloatToMbfBeyondNormal(float value, unsigned char* out, std::source_location where) {
   const auto bits = std::bit_cast<std::uint32_t>(value);
   const std::uint32_t sign = bits >> 31;
   const std::uint32_t exponent = bits >> 23 & 0xFF;
@@ -85,18 +78,8 @@ std::string FloatToMbf(float value, std::source_location where) {
   return std::string(reinterpret_cast<const char*>(bytes), 4);
 }
 
-std::int16_t ReadLe16(const unsigned char* two) {
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(two[0] | two[1] << 8));
-}
-
 std::int16_t ReadLe16(std::string_view two, std::source_location where) {
   return ReadLe16(Bytes(two, 2, where));
-}
-
-void WriteLe16(std::int16_t value, unsigned char* out) {
-  const auto bits = static_cast<std::uint16_t>(value);
-  out[0] = static_cast<unsigned char>(bits & 0xFF);
-  out[1] = static_cast<unsigned char>(bits >> 8);
 }
 
 std::string Le16(std::int16_t value) {

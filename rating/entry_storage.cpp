@@ -40,7 +40,9 @@ EntryStorage::EntryStorage(handover::Image& block, platform::Channels& channels,
       entryIndex_(block, "entryIndex"),
       entryRuleBits_(block, "entryRuleBits"),
       entryCarriedValues_(block, "entryCarriedValues"),
-      secondColumnFlag_(block, "secondColumnFlag") {}
+      secondColumnFlag_(block, "secondColumnFlag"),
+      substText_(block, "substText"),
+      screenColors_(block, "screenColors") {}
 
 int EntryStorage::AllocateRecord() {
   // The number is taken before the record is written, so a write that fails
@@ -98,7 +100,11 @@ void EntryStorage::ShowStatus() {
   // Looked at here first: the storage runs for every entry of a policy, the
   // progress line only while the worksheet recomputes.
   if (stepWords_[step_word::progressDisplay] != 1) return;
-  ShowEntryStatus(block_, console_);
+  // ShowEntryStatus's line through the views found once: the worksheet shows
+  // it for every entry it reads and writes.
+  const int slot = *entryIndex_;
+  StatusBlock(console_, substText_[stepWords_[step_word::progressTitle]].View(), group_.entryWords(slot, 0),
+              group_.entryReals(slot, 0), group_.entryTexts(slot, 0).View(), screenColors_[3], screenColors_[1]);
 }
 
 std::int16_t EntryStorage::SecondColumn() {
@@ -136,7 +142,9 @@ void EntryStorage::ReadClassEntry() {
     const int text_record = entryRecordTable(e, kTextRecordColumn);
     if (text_record > 0) {
       const std::string text = channels_.Get(platform::kWorkFileChannel, text_record);
-      group.entryTexts(k, 0) = group.entryTexts(k, 0).Get() + ReadClassEntryText(text, variant_);
+      std::string description = ReadClassEntryText(text, variant_);
+      description.insert(0, group.entryTexts(k, 0).View());
+      group.entryTexts(k, 0) = description;
     }
   }
   ShowStatus();

@@ -109,6 +109,8 @@ class EntryStorage {
   handover::IntTable entryRuleBits_;
   handover::RealTable entryCarriedValues_;
   handover::IntTable secondColumnFlag_;
+  handover::TextTable substText_;
+  handover::IntTable screenColors_;
 };
 
 }  // namespace glrate::rating

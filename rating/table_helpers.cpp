@@ -39,15 +39,19 @@ void ClearClassEntries(int n, handover::IntTable& entryWords, handover::TextTabl
                        handover::RealTable& LossCostMatrix, const BuildRules& rules) {
   const int columns = ClearsAllFactorColumns(rules) ? 3 : 2;
   for (int k = 0; k <= n; ++k) {
-    for (int j = 0; j < 30; ++j) entryWords(k, j) = 0;
-    for (int j = 0; j < 5; ++j) entryTexts(k, j) = std::string();
-    for (int j = 0; j < 10; ++j) entryReals(k, j) = 0.0f;
+    handover::IntLine words = entryWords.Line(k);
+    for (int j = 0; j < 30; ++j) words.Set(j, 0);
+    for (int j = 0; j < 5; ++j) entryTexts(k, j) = std::string_view();
+    handover::RealLine reals = entryReals.Line(k);
+    for (int j = 0; j < 10; ++j) reals.Set(j, 0.0f);
     for (int c = 0; c < columns; ++c) {
-      for (int r = 0; r < 23; ++r) FactorMatrix(k, c, r) = 0.0f;
+      handover::RealLine column = FactorMatrix.Line(k, c);
+      for (int r = 0; r < 23; ++r) column.Set(r, 0.0f);
     }
     for (int i = 0; i < 3; ++i) {
       for (int j = 0; j < 3; ++j) {
-        for (int l = 0; l < 2; ++l) LossCostMatrix(k, i, j, l) = 0.0f;
+        handover::RealLine pair = LossCostMatrix.Line(k, i, j);
+        for (int l = 0; l < 2; ++l) pair.Set(l, 0.0f);
       }
     }
   }

@@ -154,13 +154,14 @@ void PackClassEntry(std::string& record, int slot, EntryGroupTables& g,
                     std::int16_t second_column_switch, const RecordVariant& variant) {
   // Every table access below is bound-checked; read the slot's subline first
   // so that a slot outside the group raises error 9 with the record untouched.
-  const int subline = g.entryWords(slot, 1);
+  const handover::IntLine words = g.entryWords.Line(slot);
+  const int subline = words.Get(1);
   EnsureLength(record);
   if (const std::int16_t code = CodeFor(kClassEntryCode, subline); code != 0) PutWord(record, 1, code);
-  PutWord(record, 3, g.entryWords(slot, 0));
-  PutWord(record, 5, g.entryWords(slot, 1));
-  PutWord(record, 7, Pow2(g.entryWords(slot, 2)));
-  for (int j = 3; j < kStoredEntryWords; ++j) PutWord(record, kWordsByte + 2 * j, g.entryWords(slot, j));
+  PutWord(record, 3, words.Get(0));
+  PutWord(record, 5, words.Get(1));
+  PutWord(record, 7, Pow2(words.Get(2)));
+  for (int j = 3; j < kStoredEntryWords; ++j) PutWord(record, kWordsByte + 2 * j, words.Get(j));
 
   PutPadded(record, kTextBytes[0], kDescriptionHead, g.entryTexts(slot, 0).View());
   PutPadded(record, kTextBytes[1], 80, g.entryTexts(slot, 1).View());
@@ -168,24 +169,25 @@ void PackClassEntry(std::string& record, int slot, EntryGroupTables& g,
   PutLeft(record, kTextBytes[3], 6, g.entryTexts(slot, 3).View());
   PutPadded(record, kTextBytes[4], 10, g.entryTexts(slot, 4).View());
 
-  for (int i = 0; i < 10; ++i) PutReal(record, kRealsByte + 4 * i, g.entryReals(slot, i));
+  const handover::RealLine reals = g.entryReals.Line(slot);
+  for (int i = 0; i < 10; ++i) PutReal(record, kRealsByte + 4 * i, reals.Get(i));
   for (int c = 0; c < 2; ++c) {
-    for (int r = 0; r < kFactorRows; ++r) {
-      PutReal(record, kFactorByte + kFactorColumnBytes * c + 4 * r, g.FactorMatrix(slot, c, r));
-    }
+    const handover::RealLine column = g.FactorMatrix.Line(slot, c);
+    for (int r = 0; r < kFactorRows; ++r) PutReal(record, kFactorByte + kFactorColumnBytes * c + 4 * r, column.Get(r));
   }
   // The code decides, as it stands in the record now: a subline outside
   // 0..2 leaves a code that was there before.
   if (SecondColumnStored(RecordCodeOf(record), second_column_switch, variant)) {
-    for (int r = 0; r < kFactorRows; ++r) {
-      PutReal(record, kSecondColumnByte + 4 * r, g.FactorMatrix(slot, 2, r));
-    }
+    const handover::RealLine column = g.FactorMatrix.Line(slot, 2);
+    for (int r = 0; r < kFactorRows; ++r) PutReal(record, kSecondColumnByte + 4 * r, column.Get(r));
   }
-  for (int i = 0; i < 5; ++i) PutReal(record, kExtraRealsByte + 4 * i, g.entryExtraReals(slot, i));
+  const handover::RealLine extra_reals = g.entryExtraReals.Line(slot);
+  for (int i = 0; i < 5; ++i) PutReal(record, kExtraRealsByte + 4 * i, extra_reals.Get(i));
   for (int i = 0; i < 3; ++i) {
     for (int j = 1; j <= 2; ++j) {
-      PutReal(record, kLossCostByte0 + 8 * i + 4 * j, g.LossCostMatrix(slot, i, j, 0));
-      PutReal(record, kLossCostByte1 + 8 * i + 4 * j, g.LossCostMatrix(slot, i, j, 1));
+      const handover::RealLine pair = g.LossCostMatrix.Line(slot, i, j);
+      PutReal(record, kLossCostByte0 + 8 * i + 4 * j, pair.Get(0));
+      PutReal(record, kLossCostByte1 + 8 * i + 4 * j, pair.Get(1));
     }
   }
 
@@ -206,7 +208,8 @@ void UnpackClassEntry(std::string_view record, int slot, EntryGroupTables& g,
                       EntrySlotExtras& extras, std::int16_t second_column_switch,
                       const RecordVariant& variant, const BuildRules& rules) {
   const RecordView v(record);
-  for (int j = 0; j < kStoredEntryWords; ++j) g.entryWords(slot, j) = v.Word(kWordsByte + 2 * j);
+  handover::IntLine words = g.entryWords.Line(slot);
+  for (int j = 0; j < kStoredEntryWords; ++j) words.Set(j, v.Word(kWordsByte + 2 * j));
 
   g.entryTexts(slot, 0) = v.Text(kTextBytes[0], kDescriptionHead);
   g.entryTexts(slot, 1) = v.Text(kTextBytes[1], 80);
@@ -214,16 +217,18 @@ void UnpackClassEntry(std::string_view record, int slot, EntryGroupTables& g,
   g.entryTexts(slot, 3) = v.Text(kTextBytes[3], 6);
   g.entryTexts(slot, 4) = v.Text(kTextBytes[4], 10);
 
-  for (int i = 0; i < 10; ++i) g.entryReals(slot, i) = v.Real(kRealsByte + 4 * i);
+  handover::RealLine reals = g.entryReals.Line(slot);
+  for (int i = 0; i < 10; ++i) reals.Set(i, v.Real(kRealsByte + 4 * i));
   for (int c = 0; c < 2; ++c) {
-    for (int r = 0; r < kFactorRows; ++r) {
-      g.FactorMatrix(slot, c, r) = v.Real(kFactorByte + kFactorColumnBytes * c + 4 * r);
-    }
+    handover::RealLine column = g.FactorMatrix.Line(slot, c);
+    for (int r = 0; r < kFactorRows; ++r) column.Set(r, v.Real(kFactorByte + kFactorColumnBytes * c + 4 * r));
   }
   if (SecondColumnStored(v.Word(1), second_column_switch, variant)) {
-    for (int r = 0; r < kFactorRows; ++r) g.FactorMatrix(slot, 2, r) = v.Real(kSecondColumnByte + 4 * r);
+    handover::RealLine column = g.FactorMatrix.Line(slot, 2);
+    for (int r = 0; r < kFactorRows; ++r) column.Set(r, v.Real(kSecondColumnByte + 4 * r));
   }
-  for (int i = 0; i < 5; ++i) g.entryExtraReals(slot, i) = v.Real(kExtraRealsByte + 4 * i);
+  handover::RealLine extra_reals = g.entryExtraReals.Line(slot);
+  for (int i = 0; i < 5; ++i) extra_reals.Set(i, v.Real(kExtraRealsByte + 4 * i));
 
   // Builds that never filled the loss costs left blanks or zero bytes there.
   const auto loss_cost = [&v](int byte) {
@@ -231,15 +236,16 @@ void UnpackClassEntry(std::string_view record, int slot, EntryGroupTables& g,
   };
   for (int i = 0; i < 3; ++i) {
     for (int j = 1; j <= 2; ++j) {
-      g.LossCostMatrix(slot, i, j, 0) = loss_cost(kLossCostByte0 + 8 * i + 4 * j);
-      g.LossCostMatrix(slot, i, j, 1) = loss_cost(kLossCostByte1 + 8 * i + 4 * j);
+      handover::RealLine pair = g.LossCostMatrix.Line(slot, i, j);
+      pair.Set(0, loss_cost(kLossCostByte0 + 8 * i + 4 * j));
+      pair.Set(1, loss_cost(kLossCostByte1 + 8 * i + 4 * j));
     }
   }
 
   extras.ruleBits = v.Word(kRuleBitsByte);
   if (variant.EntryFlagsWord) {
     std::int16_t flags = v.Word(kEntryFlagsByte);
-    if (g.entryWords(slot, 1) == 1) flags = ClearBit(flags, 0);
+    if (words.Get(1) == 1) flags = ClearBit(flags, 0);
     g.entryFlags(slot) = flags;
   }
   extras.carried1 = v.Real(kCarried1Byte);
@@ -265,16 +271,25 @@ void PackClassEntryText(std::string& record, std::int16_t entry_number, std::int
 }
 
 std::string ReadClassEntryText(std::string_view record, const RecordVariant& variant) {
-  const std::string tail(RecordView(record).Text(kTextTailByte, kDescriptionTail));
+  // Trimmed in place, so that the one string built is the one returned: the
+  // worksheet reads this for every entry of a recompute.
+  const RecordView view(record);
+  std::string_view tail = view.Text(kTextTailByte, kDescriptionTail);
   switch (variant.TextRule) {
-    case TextTrim::kTrailingThenBlank:
-      return platform::RTrim(tail) + " ";
+    case TextTrim::kTrailingThenBlank: {
+      tail = tail.substr(0, tail.find_last_not_of(' ') + 1);  // npos + 1 is 0: all blanks
+      std::string text;
+      text.reserve(tail.size() + 1);
+      text.append(tail).push_back(' ');
+      return text;
+    }
     case TextTrim::kBothEnds:
-      return platform::Trim(tail);
+      tail = tail.substr(0, tail.find_last_not_of(' ') + 1);
+      return std::string(tail.substr(std::min(tail.find_first_not_of(' '), tail.size())));
     case TextTrim::kUntrimmed:
       break;
   }
-  return tail;
+  return std::string(tail);
 }
 
 }  // namespace glrate::rating

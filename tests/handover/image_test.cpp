@@ -61,6 +61,35 @@ TEST(ImageTest, TypedViewsCheckTheirBounds) {
   }
 }
 
+TEST(ImageTest, ATableLineReachesOnlyItsOwnElements) {
+  Image image(Edition18());
+  RealTable factors(image, "FactorMatrix");  // (0 to 5, 0 to 2, 0 to 22)
+  RealLine column = factors.Line(3, 1);
+  EXPECT_EQ(column.size(), 23);
+  column.Set(0, 1.5f);
+  column.Set(22, -2.0f);
+  // The line runs along the last index: its neighbours in the block are the
+  // other slots and columns, which stay 0.
+  EXPECT_EQ(image.Real("FactorMatrix", {3, 1, 0}), 1.5f);
+  EXPECT_EQ(image.Real("FactorMatrix", {3, 1, 22}), -2.0f);
+  EXPECT_EQ(image.Real("FactorMatrix", {4, 1, 0}), 0.0f);
+  EXPECT_EQ(image.Real("FactorMatrix", {3, 2, 0}), 0.0f);
+  EXPECT_EQ(column.Get(22), -2.0f);
+
+  IntTable words(image, "entryWords");  // (0 to 5, 0 to 39)
+  IntLine slot_words = words.Line(5);
+  slot_words.Set(39, 7);
+  EXPECT_EQ(image.Int("entryWords", {5, 39}), 7);
+
+  IntTable missing(image, "noSuchMember");
+  for (auto statement : std::initializer_list<std::function<void()>>{
+           [&] { factors.Line(6, 0); }, [&] { factors.Line(0, 3); }, [&] { factors.Line(-1, 0); },
+           [&] { factors.Line(0); }, [&] { column.Get(23); }, [&] { column.Set(-1, 1.0f); },
+           [&] { slot_words.Get(40); }, [&] { missing.Line(0); }}) {
+    EXPECT_EQ(ErrorOf(statement), platform::err::kSubscriptOutOfRange);
+  }
+}
+
 TEST(ImageTest, APlaceThatHoldsNoTextSlotCannotReachOutsideThePool) {
   Image image(Edition18());
   int words = Edition18().Position("policyWords", {0});
