@@ -17,6 +17,7 @@
 #include "suite/policy_file.h"
 #include "support/session.h"
 #include "support/test_support.h"
+#include "support/worksheet_pages.h"
 
 namespace glrate {
 namespace {
@@ -376,15 +377,95 @@ TEST_F(PolicyStepsSessionTest, TheFirstVisitPrintsItsWorksheetToAFile) {
     at = s.find(prompt, at + 1);
     ASSERT_NE(at, std::string::npos) << prompt;
   }
-  const std::string printed = Slurp(dir_ / "out" / "WKSHT.TXT");
-  EXPECT_THAT(printed, HasSubstr("06-15-95 09:30  Page GL- 1\r\n"));
-  EXPECT_THAT(printed, HasSubstr("\r\nOccurrence Policy\r\n"));
-  EXPECT_THAT(printed, HasSubstr("\r\nTransition Year: 1 \r\n"));
-  EXPECT_THAT(printed, HasSubstr("\r\nPremises/Operations\r\nLimits: $1,000,000/$2,000,000/"));
-  EXPECT_THAT(printed, HasSubstr("\r\nProducts/Completed Operations\r\nLimits: $1,000,000/$2,000,000/"));
-  EXPECT_THAT(printed, HasSubstr("Code Number 1  10010"));
-  EXPECT_THAT(printed, HasSubstr("Code Number 2  10010"));
-  EXPECT_THAT(printed, HasSubstr("Code Number 3  12374"));
+  // The printed file, worked from the sample's tables. The sample's device
+  // texts are all empty but 7 (a rule of 78 dashes) and the page-end text of
+  // the file (a form feed); a page holds 60 lines; a full-term policy in
+  // return premium mode -1 prints no change lines, no effective date and no
+  // RP/AP column.
+  //
+  // The rates (all three entries new, so every rating step runs):
+  // - Base rate: the loss cost of the territory's rate group times the
+  //   multiplier of the class's group (classes below 39999: group 0, the
+  //   premises multiplier on subline 0, the products one on subline 1),
+  //   rounded by magnitude (2 decimals from 0.25 up, else 3):
+  //     entry 1, 10010, territory 001 (group 1): 0.280 x 1.350 = 0.378 -> 0.38
+  //     entry 2, products of 10010, territory 001: 0.158 x 1.300 = 0.2054 -> 0.205
+  //     entry 3, 12374, territory 002 (group 2): 1.160 x 1.290 = 1.4964 -> 1.50
+  // - Increased limits: 1,000 is place 4 of the occurrence list, 2,000 place
+  //   6 of the aggregates: row 2 x 6 = 12, column 3 of limit table 1 (table
+  //   1 for premises, 4 for products): 172 and 168, so 1.72 and 1.68; times
+  //   the limits multipliers 1.000 of territories 001 and 002.
+  // - No deductible (factor 0), subline and exclusion factors 1, year,
+  //   claims-made, transition and row 8 factors 1; the policy factor row 10
+  //   is the combined modification factor 0.95 for column 0 and the masked
+  //   combination of no items, 1, for column 1; the policy modifier 1.
+  // - Premium (sales, per 1,000):
+  //     entry 1: Round3(0.38 x 1.72 = 0.6536) = 0.654; x 0.95 = 0.6213 -> 0.621;
+  //              0.621 x 100,000 / 1,000 = 62.1 -> 62
+  //     entry 2: Round3(0.205 x 1.68 = 0.3444) = 0.344; x 0.95 = 0.3268 -> 0.327;
+  //              0.327 x 100,000 / 1,000 = 32.7 -> 33
+  //     entry 3: Round3(1.50 x 1.72) = 2.58; x 0.95 = 2.451;
+  //              2.451 x 500,000 / 1,000 = 1,225.5 in singles -> 1,226
+  //   The amounts: the companion types "1" over its entry's 100000; a new
+  //   entry starts from the working values the last one left, so entry 3's
+  //   "50000" is typed over the shown 100000: 500,000.
+  // - Minimum: the minimum premium of limit table 1 (table 16 for premises,
+  //   17 for products, column 1): 250, times the increased limits factor:
+  //     entries 1 and 3: 250 x 1.72 = 430; entry 2: 250 x 1.68 = 420.
+  // - Sublines: 0 has 62 + 1,226 = 1,288 above its minimum 430 (entry 1's,
+  //   the first of the two equal ones): total 1,288; 1 has 33 below 420:
+  //   total 420, "MP". Total premium 1,288 + 420 = 1,708.
+  //
+  // The rate development lines show each loss cost and its multiplier; the
+  // minimum column has only its increased-limits line (its rate takes no
+  // multiplier). Page 1: the opening text and the header leave 57 lines; the header
+  // block reserves 5, the form 2, the limits ID 1, each subline 2 + 1, each
+  // entry 1 (with 7 along) + 1 + 1 + 1 + 2, then 1 (with 6 along) + 2 for
+  // its premium column and 1 (with 6) + 1 for its minimum: 10 lines left
+  // after entry 3. The totals always start a page of their own.
+  const auto pageHeader = [](int page) {
+    return PageHeader("DEMO MUTUAL INSURANCE", "GL WORKSHEET", "01", "POL 00001", "06-15-95", "09:30", page);
+  };
+  const auto padded = [](std::string text) {
+    text.resize(70, ' ');
+    return text;
+  };
+  // The description comes back from the entry record as its 70 characters
+  // and one blank: cut at the last blank within 70, the piece is the 70.
+  const std::string airConditioning = padded("Air Conditioning Equipment - dealers or distributors only");
+  const std::string orleans = "(001) " + padded("Orleans Parish");
+  const std::string minimum172 = "   Rate Development: ILF   =     1.72 *     1.000";
+  const std::string expectedPrint =
+      std::string(kCrLf) + pageHeader(1) +
+      Lines({"", "DEMO MUTUAL INSURANCE CO Premium Worksheet General Liability", "Edition 18  Rev. R0",
+             "LCM Effective date 01/15/95", std::string(78, '-'), "Occurrence Policy", "Full Term Policy",
+             "Limits ID: 1 Coverage Code: 3 ", "Transition Year: 1 ", "",
+             "Premises/Operations", "Limits: $1,000,000/$2,000,000/(46)", "No Deductible (01)",
+             "Products/Completed Operations", "Limits: $1,000,000/$2,000,000/(46)", "No Deductible (01)",
+             // Entry 1.
+             "Code Number 1  10010  Mercantile Location 1  Prem/Ops (334) ", airConditioning, orleans,
+             "Limits Table: Table 1 Premium Base: Gross Sales (S) Amount:   100000", "",
+             "Premium Rate Development", "   Rate Development: Rate  =     0.28 *     1.350",
+             "                     ILF   =     1.72 *     1.000", "Minimum Premium Rate Development", minimum172,
+             // Entry 2, the products companion: a copy of entry 1 but for the subline.
+             "Code Number 2  10010  Mercantile Location 1  Products (336) ", airConditioning, orleans,
+             "Limits Table: Table 1 Premium Base: Gross Sales (S) Amount:   100000", "",
+             "Premium Rate Development", "   Rate Development: Rate  =    0.158 *     1.300",
+             "                     ILF   =     1.68 *     1.000", "Minimum Premium Rate Development",
+             "   Rate Development: ILF   =     1.68 *     1.000",
+             // Entry 3: its class offers no products companion (the class bit
+             // that also marks products as included).
+             "Code Number 3  12374  Mercantile Location 2  Prem/Ops (334) (Inc. Prod) ",
+             padded("Beauty Parlors and Hair Styling Salons"), "(002) " + padded("Jefferson Parish"),
+             "Limits Table: Table 1 Premium Base: Gross Sales (S) Amount:   500000", "",
+             "Premium Rate Development", "   Rate Development: Rate  =     1.16 *     1.290",
+             "                     ILF   =     1.72 *     1.000", "Minimum Premium Rate Development", minimum172}) +
+      "\f" + kCrLf + pageHeader(2) +
+      Lines({"Subline Totals", "", "Subline              Premium   MinPrem       Total               ", "",
+             "Premises/Ops (334)      1288       430      $1,288            ", "",
+             "Prod/Com Ops (336)        33       420        $420 MP         ", "", "", "Total Premium      $1,708 ",
+             "", "", "\f"});
+  EXPECT_EQ(Slurp(dir_ / "out" / "WKSHT.TXT"), expectedPrint);
 
   // What the worksheet saved, read back from the record layouts.
   const std::string work = Slurp(dir_ / "data" / "G0100001");
@@ -449,10 +530,17 @@ TEST_F(PolicyStepsSessionTest, TheFirstVisitPrintsItsWorksheetToAFile) {
   // The entries: each a class record and a text record, found by their
   // entry numbers (a companion is stored when its group is, so the order in
   // the file is the storage's); entry 2 the products companion on subline 1.
+  // With each class record its factors at 270 + 92c + 4r (column c, row r),
+  // as worked above: the base rate (row 0), the entry premium (16) and its
+  // minimum (16 of column 1), and the premium after the subline minimum
+  // (18): the premium where it stands, the minimum for the entry carrying
+  // the subline minimum where that stands.
   const struct {
     int code, entry, subline;
-    float classCode;
-  } entries[] = {{7101, 1, 0, 10010.0f}, {7201, 2, 1, 10010.0f}, {7101, 3, 0, 12374.0f}};
+    float classCode, baseRate, premium, minimum, afterMinimum;
+  } entries[] = {{7101, 1, 0, 10010.0f, 0.38f, 62, 430, 62},
+                 {7201, 2, 1, 10010.0f, 0.205f, 33, 420, 420},
+                 {7101, 3, 0, 12374.0f, 1.5f, 1226, 430, 1226}};
   for (const auto& e : entries) {
     SCOPED_TRACE(e.entry);
     int found = 0, texts = 0;
@@ -465,6 +553,11 @@ TEST_F(PolicyStepsSessionTest, TheFirstVisitPrintsItsWorksheetToAFile) {
       if (WordAt(record, 1) == e.code) {
         ++found;
         EXPECT_EQ(SingleAt(record, 230), e.classCode);
+        EXPECT_FLOAT_EQ(SingleAt(record, 270), e.baseRate);
+        EXPECT_FLOAT_EQ(SingleAt(record, 270 + 4 * 4), e.subline == 0 ? 1.72f : 1.68f);
+        EXPECT_EQ(SingleAt(record, 270 + 4 * 16), e.premium);
+        EXPECT_EQ(SingleAt(record, 270 + 92 + 4 * 16), e.minimum);
+        EXPECT_EQ(SingleAt(record, 270 + 4 * 18), e.afterMinimum);
       } else {
         ++texts;
         EXPECT_EQ(WordAt(record, 1), e.code + 1);
@@ -484,6 +577,15 @@ TEST_F(PolicyStepsSessionTest, TheFirstVisitPrintsItsWorksheetToAFile) {
   const std::string policy = Slurp(dir_ / "data" / "RGN00001");
   constexpr std::size_t kPolicy = suite::policy::kRecordLength;
   ASSERT_EQ(policy.size(), policy_.size());
+  // The five totals as worked above: the total premium 1,708 (31),
+  // sublines 0, 1 and 2 at 1,288, 420 and 0 (99, 107, 111), nothing outside
+  // the sublines (119).
+  const std::string totalsRecord = RecordAt(policy, kPolicy, 2);
+  const struct {
+    std::size_t byte;
+    float value;
+  } kTotals[] = {{31, 1708}, {99, 1288}, {107, 420}, {111, 0}, {119, 0}};
+  for (const auto& t : kTotals) EXPECT_EQ(SingleAt(totalsRecord, t.byte), t.value) << "byte " << t.byte;
   std::string expected = policy_;
   for (std::size_t byte : {31, 99, 107, 111, 119}) {
     expected.replace(kPolicy + byte - 1, 4, policy.substr(kPolicy + byte - 1, 4));

@@ -23,6 +23,7 @@
 #include "worksheet/subline_totals.h"
 #include "worksheet/worksheet_fixture.h"
 #include "support/test_support.h"
+#include "support/worksheet_pages.h"
 
 namespace glrate::worksheet {
 namespace {
@@ -44,19 +45,12 @@ std::time_t LocalTime(int year, int month, int day, int hour, int minute, int se
   return std::mktime(&fields);
 }
 
-constexpr const char* kCrLf = "\r\n";
+using test_support::kCrLf;
+using test_support::Lines;
 
-// The page header at 03-15-1996 14:05, worked from its format: field 1 is
-// 22 wide, 2 is 14, 3 is 2, 4 is 9, then the date, the time and the page.
+// The page header at 03-15-1996 14:05.
 std::string Header(int page) {
-  return std::string("DEMO MUTUAL INSURANCE ") + " " + "GL WORKSHEET  " + " " + "01" + " " + "POL 00001" + "  " +
-         "03-15-96" + " " + "14:05" + "  Page GL-" + (page < 10 ? " " : "") + std::to_string(page) + kCrLf + kCrLf;
-}
-
-std::string Lines(std::initializer_list<std::string> lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + kCrLf;
-  return text;
+  return test_support::PageHeader("DEMO MUTUAL INSURANCE", "GL WORKSHEET", "01", "POL 00001", "03-15-96", "14:05", page);
 }
 
 class WorksheetOutputTest : public ::testing::Test {
