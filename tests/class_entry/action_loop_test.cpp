@@ -23,6 +23,7 @@
 #include "rating/build_rules.h"
 #include "rating/work_file_records.h"
 #include "screen/screen_call_block.h"
+#include "support/screen_block.h"
 #include "support/session.h"
 #include "support/test_support.h"
 
@@ -104,17 +105,8 @@ class ActionLoopTest : public ::testing::Test {
     rules_ = &rules;
     block_.emplace(*handover::Layout::ForBuild(rules.ProgramName));
     handover::Image& b = *block_;
-    const int colours[] = {7, 15, 11, 14, 10, 12};
-    for (int i = 0; i < 6; ++i) b.SetInt("screenColors", {i}, static_cast<std::int16_t>(colours[i]));
-    const char* frame[] = {"-", "|", "+", "+", "+", "+"};
-    for (int i = 0; i < 6; ++i) b.SetText("framePieces", {i}, frame[i]);
-    b.SetText("replyCodeF1", {}, "|1");
-    b.SetText("replyCodeF2", {}, "|2");
-    b.SetText("replyCodeF3", {}, "|3");
+    test_support::SetScreenBasics(b);
     b.SetText("inputPrefix", {}, "? ");
-    b.SetInt("descriptorPointerOffset", {}, 2);
-    b.SetInt("firstRow", {}, 6);
-    b.SetText("substText", {16}, "Please Stand By");
     b.SetText("substText", {46}, "Policy");
     b.SetText("substText", {39}, "Actions");
     b.SetText("fileNames", {3}, "WS");

@@ -20,6 +20,7 @@
 #include "rating/build_rules.h"
 #include "rating/policy_file.h"
 #include "screen/screen_call_block.h"
+#include "support/screen_block.h"
 
 namespace glrate::class_entry {
 namespace {
@@ -58,18 +59,9 @@ class ClassEntryProgramTest : public ::testing::Test {
            ("glrate-ce-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
-    const int colours[] = {7, 15, 11, 14, 10, 12};
-    for (int i = 0; i < 6; ++i) block_.SetInt("screenColors", {i}, static_cast<std::int16_t>(colours[i]));
-    const char* frame[] = {"-", "|", "+", "+", "+", "+"};
-    for (int i = 0; i < 6; ++i) block_.SetText("framePieces", {i}, frame[i]);
-    block_.SetText("replyCodeF1", {}, "|1");
-    block_.SetText("replyCodeF2", {}, "|2");
-    block_.SetText("replyCodeF3", {}, "|3");
+    test_support::SetScreenBasics(block_);
     block_.SetText("inputPrefix", {}, "? ");
-    block_.SetInt("descriptorPointerOffset", {}, 2);
-    block_.SetInt("firstRow", {}, 6);
     block_.SetText("titleText", {}, "General Liability Rating");
-    block_.SetText("substText", {16}, "Please Stand By");
     block_.SetInt("controlWords", {3}, kLine);
     block_.SetText("directories", {0}, dir_.string() + "/");
     block_.SetText("fileNames", {3}, "WS");

@@ -19,6 +19,7 @@
 #include "rating/build_rules.h"
 #include "screen/screen_call_block.h"
 #include "platform/mbf.h"
+#include "support/screen_block.h"
 #include "support/session.h"
 #include "worksheet/subline_totals.h"
 #include "worksheet/worksheet_fixture.h"
@@ -61,18 +62,9 @@ class WorksheetOutputTest : public ::testing::Test {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     platform::Clock::SetForTesting(LocalTime(1996, 3, 15, 14, 5, 9));
-    const int colours[] = {7, 15, 11, 14, 10, 12};
-    for (int i = 0; i < 6; ++i) block_.SetInt("screenColors", {i}, static_cast<std::int16_t>(colours[i]));
-    const char* frame[] = {"-", "|", "+", "+", "+", "+"};
-    for (int i = 0; i < 6; ++i) block_.SetText("framePieces", {i}, frame[i]);
-    block_.SetText("replyCodeF1", {}, "|1");
-    block_.SetText("replyCodeF2", {}, "|2");
-    block_.SetText("replyCodeF3", {}, "|3");
+    test_support::SetScreenBasics(block_);
     block_.SetText("inputPrefix", {}, "? ");
-    block_.SetInt("descriptorPointerOffset", {}, 2);
-    block_.SetInt("firstRow", {}, 6);
     block_.SetText("titleText", {}, "General Liability Rating");
-    block_.SetText("substText", {16}, "Please Stand By");
     Prompt(60, "Select Output", handover::IntTable(block_, "controlWords").Address(17), screen::FieldTypeCode::IntegerField, 5);
     Prompt(61, "Memo", 0, screen::FieldTypeCode::TextField, 0);
     Prompt(67, "Press Enter", 0, screen::FieldTypeCode::SingleKeyField, 0);

@@ -16,6 +16,7 @@
 #include "platform/runtime_error.h"
 #include "rating/build_rules.h"
 #include "rating/policy_file.h"
+#include "support/screen_block.h"
 #include "support/session.h"
 #include "support/test_support.h"
 
@@ -43,17 +44,8 @@ class WorksheetProgramTest : public ::testing::Test {
     dir_ = fs::temp_directory_path() / ("glrate-ws-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
-    const int colours[] = {7, 15, 11, 14, 10, 12};
-    for (int i = 0; i < 6; ++i) block_.SetInt("screenColors", {i}, static_cast<std::int16_t>(colours[i]));
-    const char* frame[] = {"-", "|", "+", "+", "+", "+"};
-    for (int i = 0; i < 6; ++i) block_.SetText("framePieces", {i}, frame[i]);
-    block_.SetText("replyCodeF1", {}, "|1");
-    block_.SetText("replyCodeF2", {}, "|2");
-    block_.SetText("replyCodeF3", {}, "|3");
-    block_.SetInt("descriptorPointerOffset", {}, 2);
-    block_.SetInt("firstRow", {}, 6);
+    test_support::SetScreenBasics(block_);
     block_.SetText("titleText", {}, "General Liability Rating");
-    block_.SetText("substText", {16}, "Please Stand By");
     block_.SetInt("controlWords", {3}, kLine);
     block_.SetText("directories", {0}, dir_.string() + "/");
     block_.SetText("fileNames", {2}, "CE");
