@@ -88,16 +88,21 @@ void SublineLimitsStep(ClassEntryProgram& program) {
       return;
     }
     // Products' limits follow premises/operations' as a set-up subline's.
-    IntTable stepWords(block, "stepWords");
-    const std::int16_t setupDone = stepWords[step_word::sublineSetupDone];
-    block.SetInt("sublineIndex", {}, 1);
-    stepWords[step_word::sublineSetupDone] = 1;
-    block.SetText("titleText", {}, block.Text("sublineNames", {1}));
-    EnterSublineLimits(program);
-    block.SetInt("sublineIndex", {}, 0);
-    stepWords[step_word::sublineSetupDone] = setupDone;
-    block.SetText("titleText", {}, block.Text("sublineNames", {0}));
+    AsProductsPartner(program, [&] { EnterSublineLimits(program); });
   });
+}
+
+void AsProductsPartner(ClassEntryProgram& program, const std::function<void()>& step) {
+  Image& block = program.block();
+  IntTable stepWords(block, "stepWords");
+  const std::int16_t setupDone = stepWords[step_word::sublineSetupDone];
+  block.SetInt("sublineIndex", {}, 1);
+  stepWords[step_word::sublineSetupDone] = 1;
+  block.SetText("titleText", {}, block.Text("sublineNames", {1}));
+  step();
+  block.SetInt("sublineIndex", {}, 0);
+  stepWords[step_word::sublineSetupDone] = setupDone;
+  block.SetText("titleText", {}, block.Text("sublineNames", {0}));
 }
 
 void EnterSublineLimits(ClassEntryProgram& program) {

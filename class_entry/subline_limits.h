@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "class_entry/class_entry_program.h"
 
@@ -15,6 +16,10 @@ namespace glrate::class_entry {
 // Subline step 1 for sublineIndex; for premises/operations also the
 // partner pass over products' limits.
 void SublineLimitsStep(ClassEntryProgram& program);
+// A step of premises/operations' partner pass: run on the products subline
+// (1) as a set-up subline, under its name, then back on subline 0 with the
+// set-up word as it was.
+void AsProductsPartner(ClassEntryProgram& program, const std::function<void()>& step);
 // One subline's limits: loaded into the working set, edited, exchanged with
 // the store, then policy action 7's comparison.
 void EnterSublineLimits(ClassEntryProgram& program);

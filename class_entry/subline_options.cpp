@@ -76,16 +76,8 @@ void SublineOptionsStep(ClassEntryProgram& program) {
       EditSublineDeductible(program);
       return;
     }
-    IntTable stepWords(block, "stepWords");
     block.SetInt("partnerBack", {}, 0);
-    const std::int16_t setupDone = stepWords[step_word::sublineSetupDone];
-    block.SetInt("sublineIndex", {}, 1);
-    stepWords[step_word::sublineSetupDone] = 1;
-    block.SetText("titleText", {}, block.Text("sublineNames", {1}));
-    EditSublineDeductible(program);
-    block.SetInt("sublineIndex", {}, 0);
-    stepWords[step_word::sublineSetupDone] = setupDone;
-    block.SetText("titleText", {}, block.Text("sublineNames", {0}));
+    AsProductsPartner(program, [&] { EditSublineDeductible(program); });
   });
 }
 
