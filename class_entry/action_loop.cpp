@@ -7,6 +7,7 @@
 #include "handover/views.h"
 #include "platform/runtime_error.h"
 #include "rating/bits.h"
+#include "rating/policy_words.h"
 #include "screen/screen_call_block.h"
 
 namespace glrate::class_entry {
@@ -26,7 +27,7 @@ constexpr int kLastLevelMaskWord = 125;
 constexpr int kLevelClearedWord = 158;
 
 // policyWords.
-constexpr int kPolicyStatusWord = 11;
+using rating::kPolicyStatusWord;
 constexpr int kSublines = 3;
 constexpr int kEntryCountColumn = 3;  // sublineResultWords(s, 3): the subline's entry count
 

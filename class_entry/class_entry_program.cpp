@@ -19,13 +19,14 @@
 #include "rating/error_screen.h"
 #include "rating/exit_and_chain.h"
 #include "rating/paged_listing.h"
+#include "rating/policy_words.h"
 
 namespace glrate::class_entry {
 
 namespace {
 
 // stepWords elements and other word numbers the spine reads.
-constexpr int kLineOfBusinessWord = 3;
+using rating::kLineOfBusinessWord;
 constexpr int kDirectClassCodeModeWord = 0;
 constexpr int kWorksheetProgram = 3;
 constexpr int kHeadingRow = 16;

@@ -14,6 +14,7 @@
 #include "platform/basic_text.h"
 #include "platform/runtime_error.h"
 #include "rating/bits.h"
+#include "rating/policy_words.h"
 #include "rating/steps.h"
 #include "rating/table_helpers.h"
 #include "rating/working_set.h"
@@ -30,7 +31,7 @@ namespace ww = rating::working_word;
 namespace wr = rating::working_real;
 namespace wt = rating::working_text;
 
-constexpr int kActiveEntryCountWord = 34;    // policyWords
+using rating::kActiveEntryCountWord;
 constexpr int kSublineEntryCountColumn = 3;  // sublineResultWords (s, 3)
 constexpr int kGroupSlots = 6;
 constexpr int kSublines = 3;

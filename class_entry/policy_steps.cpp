@@ -12,6 +12,7 @@
 #include "platform/basic_text.h"
 #include "platform/keyboard.h"
 #include "rating/policy_dates.h"
+#include "rating/policy_words.h"
 #include "rating/steps.h"
 #include "screen/screen_call_block.h"
 
@@ -31,14 +32,14 @@ constexpr int kPackageGroup = 42;
 constexpr int kPackageCode = 43;
 constexpr int kTransitionYear = 30;
 constexpr int kSurchargeApplies = 40;
-constexpr int kPolicyStatusWord = 11;
+using rating::kPolicyStatusWord;
 constexpr int kCoverageForm = 21;
 constexpr int kMaturityYear = 22;
 // policyTexts elements.
 constexpr int kRetroactiveDate = 4;
 constexpr int kMaturityStartDate = 5;
 
-constexpr int kLineOfBusinessWord = 3;  // controlWords
+using rating::kLineOfBusinessWord;
 constexpr int kPackageTitle = 33;       // substText
 constexpr int kClaimsMadeForm = 2;
 constexpr int kOccurrenceForm = 1;

@@ -14,6 +14,7 @@
 #include "rating/justify.h"
 #include "rating/loss_cost_multiplier.h"
 #include "rating/overrides.h"
+#include "rating/policy_words.h"
 #include "rating/steps.h"
 #include "rating/table_helpers.h"
 #include "rating/work_file_records.h"
@@ -30,9 +31,9 @@ using handover::RealTable;
 namespace ww = rating::working_word;
 namespace wr = rating::working_real;
 
-constexpr int kCoverageFormWord = 21;      // policyWords (21)
+using rating::kCoverageFormWord;
 constexpr int kExclusionWord = 23;         // policyWords (23): bits 7 and 8, the premises exclusions
-constexpr int kLineOfBusinessWord = 3;     // controlWords (3)
+using rating::kLineOfBusinessWord;
 constexpr int kClaimsMadeRateFile = 6;     // fileNames (6)
 constexpr int kPremisesSubline = 0;
 constexpr int kProductsSubline = 1;

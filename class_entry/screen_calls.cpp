@@ -7,6 +7,7 @@
 #include "class_entry/step_words.h"
 #include "handover/views.h"
 #include "platform/basic_text.h"
+#include "rating/policy_words.h"
 #include "rating/status_block.h"
 #include "rating/working_set.h"
 #include "screen/screen_call_block.h"
@@ -18,7 +19,7 @@ namespace glrate::class_entry {
 namespace {
 
 constexpr int kHeadingRow = 16;
-constexpr int kGroupSizeWord = 35;
+using rating::kEntryGroupSizeWord;
 namespace ww = rating::working_word;
 namespace wr = rating::working_real;
 constexpr int kMirroredWords = ww::mirroredCount;
@@ -117,7 +118,7 @@ struct WorkingSetTables {
 
 void ClassEntryProgram::LoadWorkingEntry() {
   const int slot = block_.Int("entryIndex");
-  if (slot < 0 || slot > block_.Int("policyWords", {kGroupSizeWord})) return;
+  if (slot < 0 || slot > block_.Int("policyWords", {kEntryGroupSizeWord})) return;
   WorkingSetTables t(block_);
   auto& [entryWords, entryRecordTable, workingWords, entryTexts, workingTexts, entryReals, workingReals,
          FactorMatrix] = t;

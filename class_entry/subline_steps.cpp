@@ -8,6 +8,7 @@
 #include "class_entry/subline_options.h"
 #include "handover/views.h"
 #include "rating/bits.h"
+#include "rating/policy_words.h"
 
 namespace glrate::class_entry {
 
@@ -18,7 +19,7 @@ using handover::IntTable;
 
 constexpr int kReinstatedPrompt = 134;
 constexpr int kHoldLine = 67;
-constexpr int kActiveEntryCountWord = 34;    // policyWords
+using rating::kActiveEntryCountWord;
 constexpr int kSublineEntryCountColumn = 3;  // sublineResultWords (s, 3)
 constexpr int kFirstInUse = 1, kLastInUse = 5, kFirstRemoved = 6;
 constexpr int kRemovedCarried = 7;

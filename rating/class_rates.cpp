@@ -9,6 +9,7 @@
 #include "rating/class_rate_file.h"
 #include "rating/factor_tables.h"
 #include "rating/justify.h"
+#include "rating/policy_words.h"
 #include "rating/table_helpers.h"
 #include "rating/working_set.h"
 
@@ -17,7 +18,6 @@ namespace glrate::rating {
 namespace {
 
 constexpr int kClaimsMadeName = 6;       // fileNames (6)
-constexpr int kCoverageFormWord = 21;    // policyWords (21), coverageForm
 constexpr int kTransitionYearWord = 30;  // policyWords (30), transitionYear
 constexpr int kTerritoryColumn = 3;      // territoryTable: the class-rate column on subline 0
 

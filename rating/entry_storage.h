@@ -16,6 +16,7 @@
 #include "platform/channels.h"
 #include "platform/console.h"
 #include "rating/build_rules.h"
+#include "rating/policy_words.h"
 #include "rating/step_words.h"
 #include "rating/work_file_records.h"
 #include "rating/working_set.h"
@@ -23,9 +24,6 @@
 namespace glrate::rating {
 
 // Hand-over block words the storage reads or writes.
-inline constexpr int kLastRecordNumberWord = 9;   // policyWords
-inline constexpr int kEntryCountWord = 33;        // policyWords
-inline constexpr int kEntryGroupSizeWord = 35;    // policyWords
 inline constexpr int kReadTitle = 32;             // substText titles of the status line
 inline constexpr int kWriteTitle = 31;
 inline constexpr int kDeleteTitle = 30;

@@ -7,12 +7,12 @@
 #include "platform/runtime_error.h"
 #include "platform/trap.h"
 #include "rating/policy_file.h"
+#include "rating/policy_words.h"
 
 namespace glrate::rating {
 
 namespace {
 
-constexpr int kLineOfBusinessWord = 3;
 constexpr int kDirectClassCodeModeWord = 0;
 constexpr int kCallerProgram = 5;
 constexpr int kProgramDirectory = 0;

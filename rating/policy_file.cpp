@@ -3,6 +3,7 @@
 #include "handover/views.h"
 #include "platform/mbf.h"
 #include "platform/runtime_error.h"
+#include "rating/policy_words.h"
 
 namespace glrate::rating {
 
@@ -15,8 +16,6 @@ using handover::TextTable;
 constexpr int kMbfSize = 4;
 constexpr int kWordSize = 2;
 constexpr int kLargestCharacter = 255;
-constexpr int kLineOfBusinessWord = 3;
-constexpr int kEntryCountWord = 33;
 constexpr int kReturnPremiumsNotHeld = -1;
 constexpr int kDataDirectory = 1;
 constexpr int kPolicyProgramName = 0;

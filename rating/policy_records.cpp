@@ -7,6 +7,7 @@
 #include "platform/basic_text.h"
 #include "platform/mbf.h"
 #include "rating/bits.h"
+#include "rating/policy_words.h"
 #include "rating/work_file_records.h"
 
 namespace glrate::rating {
@@ -111,7 +112,6 @@ constexpr int kMemoTextWidth = 240;
 constexpr int kLimitFactorsKind2Byte = 243;
 constexpr int kLimitKind2Columns = 5;
 
-constexpr int kPolicyStatusWord = 11;
 
 }  // namespace
 

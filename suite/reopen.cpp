@@ -10,6 +10,7 @@
 #include "platform/basic_text.h"
 #include "rating/bits.h"
 #include "rating/policy_records.h"
+#include "rating/policy_words.h"
 #include "rating/step_words.h"
 #include "rating/work_file_records.h"
 
@@ -21,9 +22,9 @@ using rating::kClassEntryCode;
 using rating::kClassEntryTextCode;
 using rating::kWorkRecordLength;
 
-constexpr int kLineOfBusinessWord = 3;    // controlWords
-constexpr int kLastRecordNumberWord = 9;  // policyWords
-constexpr int kEntryCountWord = 33;       // policyWords
+using rating::kLineOfBusinessWord;
+using rating::kLastRecordNumberWord;
+using rating::kEntryCountWord;
 constexpr int kFirstSublineStatusWord = 0;
 constexpr int kSublines = 3;
 constexpr int kLastInUseStatus = 5;

@@ -14,6 +14,7 @@
 #include "platform/keyboard.h"
 #include "platform/runtime_error.h"
 #include "platform/trap.h"
+#include "rating/policy_words.h"
 #include "suite/policy_file.h"
 #include "suite/reopen.h"
 
@@ -27,11 +28,11 @@ using platform::Console;
 // The policy words a new policy starts with: record 1 of the work file is
 // kept for the header the worksheet writes, and the group cut needs an odd
 // group size.
-constexpr int kLastRecordNumberWord = 9;
-constexpr int kGroupSizeWord = 35;
+using rating::kLastRecordNumberWord;
+using rating::kEntryGroupSizeWord;
 constexpr std::int16_t kNewLastRecordNumber = 1;
 constexpr std::int16_t kNewGroupSize = 5;
-constexpr int kLineOfBusinessWord = 3;
+using rating::kLineOfBusinessWord;
 constexpr int kProgramDirectory = 0;
 constexpr int kClassEntryProgram = 2;
 
@@ -357,7 +358,9 @@ std::string StandIn::Rate() {
     if (!suite_.Sets("policyWords", {kLastRecordNumberWord})) {
       block.SetInt("policyWords", {kLastRecordNumberWord}, kNewLastRecordNumber);
     }
-    if (!suite_.Sets("policyWords", {kGroupSizeWord})) block.SetInt("policyWords", {kGroupSizeWord}, kNewGroupSize);
+    if (!suite_.Sets("policyWords", {kEntryGroupSizeWord})) {
+      block.SetInt("policyWords", {kEntryGroupSizeWord}, kNewGroupSize);
+    }
   }
 
   platform::Channels& channels = machine_.channels();

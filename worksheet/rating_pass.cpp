@@ -3,6 +3,7 @@
 #include "handover/views.h"
 #include "platform/mbf.h"
 #include "rating/bits.h"
+#include "rating/policy_words.h"
 #include "rating/step_words.h"
 #include "worksheet/entry_premium.h"
 #include "worksheet/limit_tables.h"
@@ -21,8 +22,8 @@ namespace {
 constexpr int kSublineStepMask = 120;  // stepWords (120 + b)
 constexpr int kWorksheetSections = 8;  // controlWords
 constexpr int kSkipStatus4Section = 3; // bit of worksheetSections
-constexpr int kPolicyStatusWord = 11;
-constexpr int kEntryCountWord = 33;
+using rating::kPolicyStatusWord;
+using rating::kEntryCountWord;
 constexpr int kFullTerm = 3;           // policyKind
 constexpr int kUnchangedStatus = 3;
 constexpr int kEndorsedStatus = 4;

@@ -8,6 +8,7 @@
 #include "rating/number_helpers.h"
 #include "rating/policy_file.h"
 #include "rating/policy_records.h"
+#include "rating/policy_words.h"
 #include "rating/work_file_records.h"
 #include "worksheet/subline_totals.h"
 #include "worksheet/worksheet_words.h"
@@ -17,8 +18,8 @@ namespace glrate::worksheet {
 namespace {
 
 constexpr int kPolicyExtraFlag = 86;  // stepWords
-constexpr int kPolicyStatusWord = 11;
-constexpr int kSublinesChosenWord = 3;
+using rating::kPolicyStatusWord;
+using rating::kSublinesChosenWord;
 constexpr int kPolicyStatusSaved = 1;
 constexpr int kPolicyStatusRated = 5;
 constexpr int kFirstLimitWord = 4;  // words 4..7 take the first four limit amounts

@@ -4,6 +4,7 @@
 
 #include "handover/views.h"
 #include "platform/basic_text.h"
+#include "rating/policy_words.h"
 #include "rating/step_words.h"
 #include "rating/table_helpers.h"
 #include "worksheet/output_entry_points.h"
@@ -16,7 +17,7 @@ namespace step_word = rating::step_word;
 
 namespace {
 
-constexpr int kEntryCountWord = 33;
+using rating::kEntryCountWord;
 constexpr int kCoverageCodeWord = 24;
 constexpr int kLimitsIdWord = 25;
 constexpr int kModificationCodeWord = 26;
